@@ -1,0 +1,30 @@
+#include "console/console.h"
+#include <algorithm>
+
+namespace console {
+
+Console::Console(terminal::Port& port) : port_(port), display_(port, screen_), keyboard_(port, display_) {}
+
+void Console::RunCommand(const CommandLine& command, std::source_location where) {
+    if (command.Text().size() > kLongestCommandLine) throw Failure{kIllegalFunctionCall, where};
+    const std::string interpreter = FindInterpreter(port_.Environment());
+
+    screen_.ShowCursor(true);
+    display_.Flush();
+    const terminal::RunStatus status = port_.Run(interpreter, {"-c", command.ShellText(port_.Utf8())});
+    screen_.ShowCursor(false);
+
+    // What the command wrote stays on the terminal until the program paints over it.
+    screen_.ForgetPainted();
+    display_.Forget();
+    if (status == terminal::RunStatus::Terminated) throw Terminated{};
+    if (port_.Interactive()) {
+        if (auto position = keyboard_.AskCursorPosition())
+            screen_.PlaceCursor(std::min(position->first, terminal::kRows),
+                                std::min(position->second, terminal::kColumns));
+    }
+    if (status == terminal::RunStatus::NoMemory) throw Failure{kOutOfMemory, where};
+    if (status == terminal::RunStatus::CannotStart) throw Failure{kIllegalFunctionCall, where};
+}
+
+}  // namespace console

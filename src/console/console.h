@@ -1,0 +1,60 @@
+#pragma once
+// The PC console services the launcher is written against: screen, keys,
+// line input, commands, program end and the failure report.
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "console/command.h"
+#include "console/display.h"
+#include "console/failure.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "terminal/port.h"
+
+namespace console {
+
+class Console {
+public:
+    explicit Console(terminal::Port& port);
+
+    void ClearScreen() { screen_.ClearScreen(); }
+    void SetColor(int foreground, std::source_location where = std::source_location::current()) {
+        screen_.SetColor(foreground, std::nullopt, where);
+    }
+    void SetColor(int foreground, int background, std::source_location where = std::source_location::current()) {
+        screen_.SetColor(foreground, background, where);
+    }
+    void MoveCursor(int row, int column, std::source_location where = std::source_location::current()) {
+        screen_.MoveCursor(row, column, where);
+    }
+    void WriteText(std::string_view text) { screen_.WriteText(text); }
+    void WriteLine(std::string_view text) { screen_.WriteLine(text); }
+    void WriteNumber(double value) { screen_.WriteNumber(value); }
+
+    std::string ReadKey() { return keyboard_.ReadKey(); }
+    std::string ReadLine();
+    void RunCommand(const CommandLine& command, std::source_location where = std::source_location::current());
+
+    // Row 25 blanked, the terminal given back; throws ProgramEnd.
+    [[noreturn]] void EndProgram(int status = 0);
+
+    // The ends of the program that the entry point handles, each ending in
+    // EndProgram.
+    [[noreturn]] void ReportFailure(const Failure& failure);
+    [[noreturn]] void ReportBreak();
+    // For a terminating signal or an escaping exception: only the terminal given back.
+    void Abandon();
+
+    const Screen& ScreenModel() const { return screen_; }
+
+private:
+    void HitAnyKey();
+
+    terminal::Port& port_;
+    Screen screen_;
+    Display display_;
+    Keyboard keyboard_;
+};
+
+}  // namespace console

@@ -1,0 +1,39 @@
+#pragma once
+// Sends the screen model to the terminal: what changed since the last time,
+// in one write, before every wait.
+#include <string>
+
+#include "console/screen.h"
+#include "terminal/port.h"
+#include "terminal/render.h"
+
+namespace console {
+
+class Display {
+public:
+    Display(terminal::Port& port, const Screen& screen);
+
+    // Sends what changed; throws InputEnded when the terminal is gone.
+    void Flush();
+    // As Flush, for the way out, where a lost terminal changes nothing.
+    void FlushQuietly();
+    void Bell() { pending_ += '\a'; }
+    // Bytes that go out before the next picture, such as a question to the terminal.
+    void Send(std::string_view bytes) { pending_ += bytes; }
+    // The terminal may show anything now (a command wrote to it, or it
+    // was resized): everything the program painted goes out again.
+    void Forget();
+    // Gives the terminal back its colours and cursor.
+    void Release();
+
+private:
+    bool Deliver();
+
+    terminal::Port& port_;
+    const Screen& screen_;
+    terminal::Renderer renderer_;
+    terminal::Size size_;
+    std::string pending_;
+};
+
+}  // namespace console

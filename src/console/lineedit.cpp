@@ -1,0 +1,232 @@
+#include "console/lineedit.h"
+
+#include "console/console.h"
+#include "console/failure.h"
+
+namespace console {
+
+using terminal::CursorShape;
+using terminal::KeyCode;
+using terminal::KeyEvent;
+
+namespace {
+
+constexpr unsigned char kEnter = 13;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kTab = 9;
+constexpr unsigned char kEsc = 27;
+constexpr unsigned char kCtrlC = 3;
+constexpr int kTabStop = 8;
+constexpr int kTextAreaRows = 24;
+
+bool Typeable(const KeyEvent& key) {
+    return key.kind == KeyEvent::Kind::Character && !key.alt && key.ch >= 32 && key.ch != 127;
+}
+
+// Letters and digits, the accented letters of code page 437 among them.
+bool InWord(unsigned char ch) {
+    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+           (ch >= 128 && ch <= 154) || (ch >= 160 && ch <= 165);
+}
+
+}  // namespace
+
+std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_).Read(); }
+
+LineEditor::LineEditor(Screen& screen, Keyboard& keyboard, Display& display)
+    : screen_(screen),
+      keyboard_(keyboard),
+      display_(display),
+      start_row_(screen.Row()),
+      start_column_(std::min(screen.Column(), terminal::kColumns)) {}
+
+int LineEditor::RowOf(std::size_t index) const {
+    return start_row_ + static_cast<int>((start_column_ - 1 + index) / terminal::kColumns);
+}
+
+int LineEditor::ColumnOf(std::size_t index) const {
+    return 1 + static_cast<int>((start_column_ - 1 + index) % terminal::kColumns);
+}
+
+// Text that runs past row 24 scrolls the text area up, as output does.
+void LineEditor::KeepOnScreen(std::size_t index) {
+    while (RowOf(index) > kTextAreaRows && start_row_ > 1 && start_row_ <= kTextAreaRows) {
+        screen_.ScrollTextArea();
+        --start_row_;
+    }
+}
+
+void LineEditor::ShowCursor() {
+    KeepOnScreen(cursor_);
+    screen_.PlaceCursor(std::min(RowOf(cursor_), terminal::kRows), ColumnOf(cursor_));
+    screen_.ShowCursor(true, insert_ ? CursorShape::Block : CursorShape::Underline);
+}
+
+void LineEditor::Redraw(std::size_t from, std::size_t old_length) {
+    const std::size_t end = std::max(line_.size(), old_length);
+    if (end > 0) KeepOnScreen(end - 1);
+    for (std::size_t i = from; i < end; ++i) {
+        if (RowOf(i) > terminal::kRows) break;
+        screen_.PlaceCursor(RowOf(i), ColumnOf(i));
+        screen_.PutChar(i < line_.size() ? static_cast<unsigned char>(line_[i]) : ' ');
+    }
+}
+
+void LineEditor::Erase(std::size_t from, std::size_t count) {
+    const std::size_t old_length = line_.size();
+    line_.erase(from, count);
+    Redraw(from, old_length);
+}
+
+void LineEditor::Place(const std::string& group) {
+    const std::size_t length = insert_ ? line_.size() + group.size() : std::max(line_.size(), cursor_ + group.size());
+    if (length > kLongestLine) {
+        display_.Bell();
+        return;
+    }
+    if (insert_)
+        line_.insert(cursor_, group);
+    else
+        line_.replace(cursor_, std::min(group.size(), line_.size() - cursor_), group);
+    Redraw(cursor_, line_.size());
+    cursor_ += group.size();
+}
+
+// Characters that were typed ahead go in together, as one group.
+void LineEditor::TypeGroup(unsigned char first) {
+    std::string group(1, static_cast<char>(first));
+    while (group.size() < kLargestGroup) {
+        auto next = keyboard_.NextIfTyped();
+        if (!next) break;
+        if (!Typeable(*next)) {
+            keyboard_.Unread(*next);
+            break;
+        }
+        group += static_cast<char>(next->ch);
+    }
+    Place(group);
+}
+
+void LineEditor::Finish() {
+    cursor_ = line_.size();
+    ShowCursor();
+    screen_.ShowCursor(false);
+}
+
+void LineEditor::Break() {
+    Finish();
+    keyboard_.DiscardTypeahead();
+    for (char ch : std::string_view("*Break*")) screen_.PutChar(static_cast<unsigned char>(ch));
+    throw console::Break{};
+}
+
+bool LineEditor::Handle(const KeyEvent& key) {
+    if (Typeable(key)) {
+        TypeGroup(key.ch);
+        return false;
+    }
+    if (key.kind == KeyEvent::Kind::Special) return HandleSpecial(key);
+    if (key.kind != KeyEvent::Kind::Character || key.alt) {
+        display_.Bell();
+        return false;
+    }
+    switch (key.ch) {
+    case kEnter:
+    case kLineFeed:
+        insert_ = false;
+        Finish();
+        screen_.LineEnd();
+        return true;
+    case kCtrlC:
+        Break();
+    case kBackspace:
+        if (cursor_ > 0)
+            Erase(--cursor_, 1);
+        else if (!line_.empty())
+            Erase(0, 1);
+        return false;
+    case kEsc:
+        insert_ = false;
+        cursor_ = 0;
+        Erase(0, line_.size());
+        return false;
+    case kTab:
+        Place(std::string(kTabStop - cursor_ % kTabStop, ' '));
+        return false;
+    default:
+        display_.Bell();
+        return false;
+    }
+}
+
+bool LineEditor::HandleSpecial(const KeyEvent& key) {
+    if (key.code == KeyCode::Function) return false;
+    if (key.alt) {
+        display_.Bell();
+        return false;
+    }
+    switch (key.code) {
+    case KeyCode::Insert:
+        if (!key.ctrl) {
+            insert_ = !insert_;
+            return false;
+        }
+        break;
+    case KeyCode::Delete:
+        if (!key.ctrl) {
+            if (cursor_ < line_.size()) Erase(cursor_, 1);
+            return false;
+        }
+        break;
+    case KeyCode::Home:
+        if (!key.ctrl) {
+            insert_ = false;
+            cursor_ = 0;
+            return false;
+        }
+        break;
+    case KeyCode::End:
+        insert_ = false;
+        if (key.ctrl)
+            Erase(cursor_, line_.size() - cursor_);
+        else
+            cursor_ = line_.size();
+        return false;
+    case KeyCode::Left:
+        insert_ = false;
+        if (key.ctrl) {
+            while (cursor_ > 0 && !InWord(line_[cursor_ - 1])) --cursor_;
+            while (cursor_ > 0 && InWord(line_[cursor_ - 1])) --cursor_;
+        } else if (cursor_ > 0) {
+            --cursor_;
+        }
+        return false;
+    case KeyCode::Right:
+        insert_ = false;
+        if (key.ctrl) {
+            while (cursor_ < line_.size() && InWord(line_[cursor_])) ++cursor_;
+            while (cursor_ < line_.size() && !InWord(line_[cursor_])) ++cursor_;
+        } else if (cursor_ < line_.size()) {
+            ++cursor_;
+        } else {
+            Place(" ");
+        }
+        return false;
+    default:
+        break;
+    }
+    display_.Bell();
+    return false;
+}
+
+std::string LineEditor::Read() {
+    for (;;) {
+        ShowCursor();
+        const KeyEvent key = keyboard_.Next();
+        screen_.ShowCursor(false);
+        if (Handle(key)) return line_;
+    }
+}
+
+}  // namespace console

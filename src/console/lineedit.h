@@ -1,0 +1,49 @@
+#pragma once
+// The line editor behind ReadLine.
+#include <cstddef>
+#include <string>
+
+#include "console/display.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "terminal/keys.h"
+
+namespace console {
+
+class LineEditor {
+public:
+    static constexpr std::size_t kLongestLine = 255;
+    static constexpr std::size_t kLargestGroup = 16;
+
+    LineEditor(Screen& screen, Keyboard& keyboard, Display& display);
+
+    // Edits a line at the cursor until Enter; throws Break on Ctrl-C.
+    std::string Read();
+
+private:
+    // Handles one key; true when the line is complete.
+    bool Handle(const terminal::KeyEvent& key);
+    bool HandleSpecial(const terminal::KeyEvent& key);
+    void Place(const std::string& group);
+    void TypeGroup(unsigned char first);
+    void Erase(std::size_t from, std::size_t count);
+    void Redraw(std::size_t from, std::size_t old_length);
+    void Finish();
+    [[noreturn]] void Break();
+
+    int RowOf(std::size_t index) const;
+    int ColumnOf(std::size_t index) const;
+    void KeepOnScreen(std::size_t index);
+    void ShowCursor();
+
+    Screen& screen_;
+    Keyboard& keyboard_;
+    Display& display_;
+    std::string line_;
+    std::size_t cursor_ = 0;
+    bool insert_ = false;
+    int start_row_;
+    int start_column_;
+};
+
+}  // namespace console

@@ -1,0 +1,78 @@
+// Program end and the failure report.
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+#include <thread>
+
+#include "console/console.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::string_view kModule = "OBMENU";
+constexpr auto kPauseBeforeKey = std::chrono::milliseconds(500);
+constexpr int kStatusAfterFailure = 1;
+constexpr int kStatusAfterBreak = 130;
+
+// The failing statement as segment:offset: the source file as the segment,
+// its line as the offset.
+std::string Address(const std::source_location& where) {
+    std::string_view file = where.file_name();
+    if (auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    unsigned segment = 0;
+    for (unsigned char ch : file) segment = (segment * 31 + ch) & 0xFFFF;
+    char text[10];
+    std::snprintf(text, sizeof text, "%04X:%04X", segment, static_cast<unsigned>(where.line()) & 0xFFFF);
+    return text;
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+    std::string padded(text);
+    if (padded.size() < width) padded.append(width - padded.size(), ' ');
+    return padded;
+}
+
+}  // namespace
+
+void Console::EndProgram(int status) {
+    screen_.BlankRow(terminal::kRows, AttributeOf(7, 0));
+    screen_.ShowCursor(true);
+    Abandon();
+    throw ProgramEnd{status};
+}
+
+void Console::Abandon() {
+    display_.Release();
+    port_.RestoreModes();
+}
+
+void Console::HitAnyKey() {
+    if (!port_.Interactive()) return;
+    try {
+        screen_.LineEnd();
+        screen_.WriteText("Hit any key to return to system");
+        display_.Flush();
+        std::this_thread::sleep_for(kPauseBeforeKey);
+        keyboard_.DiscardTypeahead();
+        keyboard_.ReadKey();
+        screen_.LineEnd();
+    } catch (const InputEnded&) {
+        // Nobody is left to press the key.
+    }
+}
+
+void Console::ReportFailure(const Failure& failure) {
+    screen_.LineEnd();
+    screen_.WriteText(failure.message + " in module " + Padded(kModule, 8) + " at address " + Address(failure.where));
+    screen_.LineEnd();
+    HitAnyKey();
+    EndProgram(kStatusAfterFailure);
+}
+
+void Console::ReportBreak() {
+    HitAnyKey();
+    EndProgram(kStatusAfterBreak);
+}
+
+}  // namespace console

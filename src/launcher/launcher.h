@@ -1,0 +1,59 @@
+#pragma once
+// The launch menu of the Orvenbrook system: title screen, menu, framed
+// boxes and the six tool actions, as one routine per screen step.
+#include <string>
+
+#include "console/console.h"
+
+namespace launcher {
+
+// The six strings a box's frame is made of.
+struct BorderSet {
+    std::string vertical;
+    std::string horizontal;
+    std::string top_left;
+    std::string top_right;
+    std::string bottom_left;
+    std::string bottom_right;
+};
+
+class Launcher {
+public:
+    explicit Launcher(console::Console& console) : console_(console) {}
+
+    // Never returns but through EndProgram.
+    [[noreturn]] void LauncherMain();
+    void RedrawBackdrop();
+    void DrawBox();
+
+    void EditApplication();
+    void CompileApplication();
+    void CreateMdfFile();
+    void ConvertToDll();
+    void EditDatabase();
+    void EditMessageFile();
+    void PauseForKey();
+
+    // The descriptor DrawBox reads.
+    std::string box_spec;
+
+private:
+    void PaintTitleScreen();
+    void PaintMenuScreen();
+    void AskForName(const std::string& prompt, int prompt_column);
+    void RunTool();
+
+    console::Console& console_;
+    std::string key_;
+    int row_ = 0;
+    std::string name_;
+    std::string second_name_;
+    console::CommandLine command_line_;
+    // DrawBox's working values.
+    double top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
+    std::string style_;
+    BorderSet border_;
+    std::string run_;
+};
+
+}  // namespace launcher

@@ -1,0 +1,29 @@
+// obmenu: the launch menu of the Orvenbrook application development system.
+#include "console/console.h"
+#include "launcher/launcher.h"
+#include "terminal/tty.h"
+
+int main() {
+    terminal::PosixPort port;
+    console::Console console(port);
+    launcher::Launcher launcher(console);
+    try {
+        try {
+            launcher.LauncherMain();
+        } catch (const console::Failure& failure) {
+            console.ReportFailure(failure);
+        } catch (const console::Break&) {
+            console.ReportBreak();
+        } catch (const console::InputEnded&) {
+            console.EndProgram();
+        }
+    } catch (const console::ProgramEnd& end) {
+        return end.status;
+    } catch (const console::Terminated&) {
+        console.Abandon();
+        port.EndBySignal();
+    } catch (...) {
+        console.Abandon();
+        throw;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What the console wants the terminal to show: 25x80 cells of CP437 byte and
+// PC attribute, plus the cursor. The renderer turns it into terminal bytes.
+#include <array>
+#include <bitset>
+#include <cstdint>
+
+namespace terminal {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+inline constexpr int kCells = kRows * kColumns;
+
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t attr = 0x07;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+enum class CursorShape : std::uint8_t { Default, Underline, Block };
+
+struct Frame {
+    std::array<Cell, kCells> cells{};
+    // A cell the program never wrote (since start, or since a command ran)
+    // shows whatever the terminal has there; the renderer leaves it alone.
+    std::bitset<kCells> painted;
+    int cursor_row = 1;     // 1..25
+    int cursor_column = 1;  // 1..81; 81 is the pending position after column 80
+    bool cursor_visible = false;
+    CursorShape cursor_shape = CursorShape::Default;
+
+    Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
+    const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
+};
+
+struct Size {
+    int rows = kRows;
+    int columns = kColumns;
+};
+
+}  // namespace terminal

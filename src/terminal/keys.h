@@ -1,0 +1,57 @@
+#pragma once
+// A key as decoded from the terminal's input bytes.
+#include <cstdint>
+
+namespace terminal {
+
+enum class KeyCode : std::uint8_t {
+    None,
+    Up, Down, Left, Right,
+    Home, End, PageUp, PageDown,
+    Insert, Delete,
+    Begin,     // keypad 5 without Num Lock
+    BackTab,   // Shift-Tab
+    Function,  // F1..F20, number in KeyEvent::function
+};
+
+struct KeyEvent {
+    enum class Kind : std::uint8_t {
+        Character,     // ch holds the CP437 code (control characters included)
+        Special,       // code (and function) says which key
+        Unmapped,      // a typed character code page 437 has no code for
+        CursorReport,  // answer to a cursor position question: row, column
+    };
+    Kind kind = Kind::Character;
+    std::uint8_t ch = 0;
+    KeyCode code = KeyCode::None;
+    std::uint8_t function = 0;
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+    int row = 0;
+    int column = 0;
+
+    static KeyEvent Char(std::uint8_t c, bool alt = false) {
+        KeyEvent e;
+        e.ch = c;
+        e.alt = alt;
+        return e;
+    }
+    static KeyEvent Key(KeyCode code, bool shift = false, bool alt = false, bool ctrl = false) {
+        KeyEvent e;
+        e.kind = Kind::Special;
+        e.code = code;
+        e.shift = shift;
+        e.alt = alt;
+        e.ctrl = ctrl;
+        return e;
+    }
+    static KeyEvent Fn(int number, bool shift = false, bool alt = false, bool ctrl = false) {
+        KeyEvent e = Key(KeyCode::Function, shift, alt, ctrl);
+        e.function = static_cast<std::uint8_t>(number);
+        return e;
+    }
+    friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+}  // namespace terminal

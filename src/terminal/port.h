@@ -1,0 +1,59 @@
+#pragma once
+// The one interface through which the console reaches the terminal and the
+// operating system. The real one is PosixPort; tests use a scripted fake.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/frame.h"
+
+namespace terminal {
+
+enum class ReadStatus {
+    Input,       // bytes were appended
+    Timeout,     // the time limit ran out with nothing read
+    Resized,     // the window changed size (or the program was continued): paint everything again
+    Terminated,  // a terminating signal arrived: restore the terminal and end by it
+    Ended,       // end of input, or the terminal is gone
+};
+
+enum class RunStatus {
+    Finished,     // the command ran to its end, whatever its result
+    NoMemory,     // the interpreter could not be started for want of memory
+    CannotStart,  // the interpreter could not be started for another reason
+    Terminated,   // a terminating signal arrived while it ran
+};
+
+class Port {
+public:
+    virtual ~Port() = default;
+
+    // Writes all the bytes; false when the terminal is gone.
+    virtual bool Write(std::string_view bytes) = 0;
+
+    // Appends what input is available, waiting at most timeout_ms for some
+    // (a negative limit waits for ever).
+    virtual ReadStatus Read(std::string& into, int timeout_ms) = 0;
+
+    virtual Size WindowSize() = 0;
+
+    // Keyboard and screen are both terminals.
+    virtual bool Interactive() const = 0;
+
+    // The locale's character set is UTF-8.
+    virtual bool Utf8() const = 0;
+
+    virtual std::vector<std::string> Environment() const = 0;
+
+    // Runs the program with the terminal's modes as they were found at
+    // start, and waits for it. Raw mode is back on when it returns.
+    virtual RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) = 0;
+
+    // The signal that Terminated reported.
+    virtual int TerminatingSignal() const = 0;
+
+    // Puts back the terminal's modes as found at start. Writes nothing.
+    virtual void RestoreModes() = 0;
+};
+
+}  // namespace terminal

@@ -1,0 +1,143 @@
+#include "terminal/render.h"
+
+#include <algorithm>
+
+#include "terminal/cp437.h"
+
+namespace terminal {
+namespace {
+
+// PC colour order (blue, green, cyan, red, ...) -> ANSI order (red, green, yellow, blue, ...).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int Foreground(std::uint8_t attr) { return attr & 0x0F; }
+int Background(std::uint8_t attr) { return (attr >> 4) & 0x07; }
+bool Blinks(std::uint8_t attr) { return (attr & 0x80) != 0; }
+
+void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+
+void AppendParameter(int n, bool& first, std::string& out) {
+    if (!first) out += ';';
+    first = false;
+    AppendNumber(n, out);
+}
+
+int ForegroundSgr(int pc) { return pc < 8 ? 30 + kAnsiColour[pc] : 90 + kAnsiColour[pc - 8]; }
+
+}  // namespace
+
+void Renderer::Forget() {
+    known_.reset();
+    pen_ = {};
+    position_ = {};
+    visibility_ = Visibility::Unknown;
+}
+
+void Renderer::MoveTo(int row, int column, std::string& out) {
+    if (position_.known && position_.row == row && position_.column == column) return;
+    if (position_.known && position_.row == row && column > position_.column) {
+        int n = column - position_.column;
+        out += "\x1b[";
+        if (n > 1) AppendNumber(n, out);
+        out += 'C';
+    } else if (position_.known && row == position_.row + 1 && column == 0) {
+        // Safe only because the row below exists: a line feed never scrolls here.
+        out += "\r\n";
+    } else {
+        out += "\x1b[";
+        AppendNumber(row + 1, out);
+        if (column > 0) {
+            out += ';';
+            AppendNumber(column + 1, out);
+        }
+        out += 'H';
+    }
+    position_ = {true, row, column};
+}
+
+void Renderer::SetAttribute(std::uint8_t attr, std::string& out) {
+    if (pen_.known && pen_.attr == attr) return;
+    bool first = true;
+    out += "\x1b[";
+    if (!pen_.known) {
+        AppendParameter(0, first, out);
+        AppendParameter(ForegroundSgr(Foreground(attr)), first, out);
+        AppendParameter(40 + kAnsiColour[Background(attr)], first, out);
+        if (Blinks(attr)) AppendParameter(5, first, out);
+    } else {
+        if (Foreground(attr) != Foreground(pen_.attr)) AppendParameter(ForegroundSgr(Foreground(attr)), first, out);
+        if (Background(attr) != Background(pen_.attr)) AppendParameter(40 + kAnsiColour[Background(attr)], first, out);
+        if (Blinks(attr) != Blinks(pen_.attr)) AppendParameter(Blinks(attr) ? 5 : 25, first, out);
+    }
+    out += 'm';
+    pen_ = {true, attr};
+}
+
+void Renderer::PutGlyph(std::uint8_t ch, std::string& out) {
+    if (utf8_)
+        out += Cp437GlyphUtf8(ch);
+    else
+        out += Cp437GlyphAscii(ch);
+}
+
+void Renderer::PaintCells(const Frame& frame, Size size, std::string& out) {
+    const int rows = std::min(size.rows, kRows);
+    const int columns = std::min(size.columns, kColumns);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int i = row * kColumns + column;
+            const Cell& cell = frame.cells[i];
+            if (!frame.painted[i] || (known_[i] && sent_[i] == cell)) continue;
+            MoveTo(row, column, out);
+            SetAttribute(cell.attr, out);
+            PutGlyph(cell.ch, out);
+            sent_[i] = cell;
+            known_[i] = true;
+            // At the terminal's right edge the cursor is in its pending-wrap
+            // state, which terminals treat differently: never rely on it.
+            if (column + 1 >= size.columns)
+                position_.known = false;
+            else
+                position_.column = column + 1;
+        }
+    }
+}
+
+void Renderer::SetCursorVisible(bool visible, std::string& out) {
+    Visibility wanted = visible ? Visibility::Shown : Visibility::Hidden;
+    if (visibility_ == wanted) return;
+    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    visibility_ = wanted;
+}
+
+void Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
+    if (frame.cursor_shape != shape_) {
+        static constexpr const char* kShape[] = {"\x1b[0 q", "\x1b[3 q", "\x1b[1 q"};
+        out += kShape[static_cast<int>(frame.cursor_shape)];
+        shape_ = frame.cursor_shape;
+    }
+    if (!frame.cursor_visible) return;
+    const int row = std::clamp(frame.cursor_row, 1, std::min(size.rows, kRows)) - 1;
+    const int column = std::clamp(frame.cursor_column, 1, std::min(size.columns, kColumns)) - 1;
+    MoveTo(row, column, out);
+    SetCursorVisible(true, out);
+}
+
+void Renderer::Render(const Frame& frame, Size size, std::string& out) {
+    std::string cells;
+    PaintCells(frame, size, cells);
+    // Hidden first, so that the cursor does not run across the screen while it is painted.
+    if (!cells.empty() || !frame.cursor_visible) SetCursorVisible(false, out);
+    out += cells;
+    PlaceCursor(frame, size, out);
+}
+
+void Renderer::Release(std::string& out) {
+    out += "\x1b[0m";
+    if (shape_ != CursorShape::Default) out += "\x1b[0 q";
+    out += "\x1b[?25h";
+    pen_ = {};
+    visibility_ = Visibility::Shown;
+}
+
+}  // namespace terminal

@@ -1,0 +1,137 @@
+#include "terminal/tty.h"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "terminal/signals.h"
+
+extern char** environ;
+
+namespace terminal {
+
+PosixPort::PosixPort() {
+    std::setlocale(LC_CTYPE, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    has_modes_ = tcgetattr(STDIN_FILENO, &found_) == 0;
+    interactive_ = has_modes_ && isatty(STDOUT_FILENO);
+    signals::Install(has_modes_ ? &found_ : nullptr);
+    EnterRawMode();
+}
+
+PosixPort::~PosixPort() { RestoreModes(); }
+
+void PosixPort::EnterRawMode() {
+    if (!has_modes_) return;
+    termios raw = found_;
+    // Keys arrive one by one, unechoed, untranslated; Ctrl-C, Ctrl-S and
+    // Ctrl-Z are keys like any other. Output processing stays as found.
+    raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // TCSANOW, not TCSAFLUSH: keys typed ahead are kept.
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+void PosixPort::RestoreModes() {
+    if (has_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &found_);
+}
+
+bool PosixPort::WaitWritable() {
+    pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {signals::WakeFd(), POLLIN, 0}};
+    for (;;) {
+        if (signals::Terminating() != 0) return false;
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+        if (fds[1].revents & POLLIN) signals::DrainWakeFd();
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+        if (fds[0].revents & POLLOUT) return true;
+    }
+}
+
+bool PosixPort::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!WaitWritable()) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+ReadStatus PosixPort::Read(std::string& into, int timeout_ms) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
+    for (;;) {
+        if (signals::Terminating() != 0) return ReadStatus::Terminated;
+        if (signals::TakeResized()) {
+            EnterRawMode();  // also after a stop and continue
+            return ReadStatus::Resized;
+        }
+        int wait = -1;
+        if (timeout_ms >= 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            wait = left > 0 ? static_cast<int>(left) : 0;
+        }
+        int ready = poll(fds, 2, wait);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return ReadStatus::Ended;
+        }
+        if (fds[1].revents & POLLIN) signals::DrainWakeFd();
+        if (fds[0].revents & POLLNVAL) return ReadStatus::Ended;
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n > 0) {
+                into.append(buffer, static_cast<std::size_t>(n));
+                return ReadStatus::Input;
+            }
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            return ReadStatus::Ended;  // end of file, or the terminal is gone (EIO)
+        }
+        if (ready == 0) return ReadStatus::Timeout;
+    }
+}
+
+Size PosixPort::WindowSize() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+        return {ws.ws_row, ws.ws_col};
+    return {};
+}
+
+std::vector<std::string> PosixPort::Environment() const {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    return entries;
+}
+
+int PosixPort::TerminatingSignal() const { return signals::Terminating(); }
+
+void PosixPort::EndBySignal() {
+    const int sig = signals::Terminating();
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // a signal whose default is not to end the process
+}
+
+}  // namespace terminal

@@ -1,0 +1,43 @@
+#pragma once
+// The real terminal: standard input and output, raw mode and its exact
+// restoration, window size, signals, and running commands.
+#include <string>
+#include <termios.h>
+#include <vector>
+
+#include "terminal/port.h"
+
+namespace terminal {
+
+class PosixPort final : public Port {
+public:
+    PosixPort();
+    ~PosixPort() override;
+    PosixPort(const PosixPort&) = delete;
+    PosixPort& operator=(const PosixPort&) = delete;
+
+    bool Write(std::string_view bytes) override;
+    ReadStatus Read(std::string& into, int timeout_ms) override;
+    Size WindowSize() override;
+    bool Interactive() const override { return interactive_; }
+    bool Utf8() const override { return utf8_; }
+    std::vector<std::string> Environment() const override;
+    RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override;
+    int TerminatingSignal() const override;
+    void RestoreModes() override;
+
+    // Ends the process by the signal that Terminated reported, so that
+    // the caller sees it.
+    [[noreturn]] void EndBySignal();
+
+private:
+    void EnterRawMode();
+    bool WaitWritable();
+
+    bool has_modes_ = false;  // standard input is a terminal
+    termios found_{};
+    bool interactive_ = false;
+    bool utf8_ = false;
+};
+
+}  // namespace terminal

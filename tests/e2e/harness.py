@@ -1,0 +1,187 @@
+"""Runs the built obmenu in a pseudo-terminal read by a real terminal emulator (pyte)."""
+import fcntl
+import os
+import pty
+import select
+import signal
+import struct
+import subprocess
+import termios
+import time
+
+import pyte
+
+OBMENU = os.environ.get("OBMENU", os.path.join(os.path.dirname(__file__), "..", "..", "build", "obmenu"))
+
+# ANSI colour order (red, green, yellow, blue, ...) -> PC order (blue, green, cyan, red, ...).
+ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+class PcScreen(pyte.Screen):
+    """A pyte screen that keeps colours as PC numbers: foreground 0-15 (30-37
+    and 90-97), background 0-7, and blink, which pyte does not keep, in the
+    cell's `bold` slot. Anything else our program never sends is recorded."""
+
+    def __init__(self, columns, rows):
+        super().__init__(columns, rows)
+        self.unexpected_sgr = []
+        self.bells = 0
+
+    def select_graphic_rendition(self, *attrs, **kwargs):
+        if kwargs.get("private"):
+            return
+        c = self.cursor.attrs
+        fg, bg, blink = c.fg, c.bg, c.bold
+        for a in attrs or (0,):
+            if a == 0:
+                fg, bg, blink = "default", "default", False
+            elif 30 <= a <= 37:
+                fg = ANSI_TO_PC[a - 30]
+            elif 90 <= a <= 97:
+                fg = ANSI_TO_PC[a - 90] + 8
+            elif 40 <= a <= 47:
+                bg = ANSI_TO_PC[a - 40]
+            elif a == 5:
+                blink = True
+            elif a == 25:
+                blink = False
+            else:
+                self.unexpected_sgr.append(a)
+        self.cursor.attrs = c._replace(fg=fg, bg=bg, bold=blink)
+
+    def bell(self, *args):
+        self.bells += 1
+
+
+class Session:
+    """One obmenu process on a terminal of the given size."""
+
+    def __init__(self, rows=25, columns=80, env=None, args=(), cwd=None):
+        self.rows, self.columns = rows, columns
+        self.master, self.slave = pty.openpty()
+        self.resize_pty(rows, columns)
+        self.modes_before = termios.tcgetattr(self.slave)
+        self.screen = PcScreen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        self.output = bytearray()
+        full_env = dict(os.environ)
+        full_env.setdefault("LANG", "C.UTF-8")
+        full_env["TERM"] = full_env.get("TERM_FOR_TEST", "xterm-256color")
+        if env:
+            full_env.update(env)
+        self.proc = subprocess.Popen(
+            [OBMENU, *args], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+            env=full_env, cwd=cwd, start_new_session=True, preexec_fn=self._take_terminal)
+        self.answer_cursor_queries = True
+
+    def _take_terminal(self):
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    def resize_pty(self, rows, columns):
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+    def resize(self, rows, columns):
+        self.rows, self.columns = rows, columns
+        self.resize_pty(rows, columns)
+        self.screen.resize(rows, columns)
+        os.killpg(self.proc.pid, signal.SIGWINCH)
+
+    # -- output ---------------------------------------------------------
+    def pump(self, timeout):
+        """Reads what the program wrote within `timeout` seconds; True if anything came."""
+        got = False
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return got
+            ready, _, _ = select.select([self.master], [], [], left)
+            if not ready:
+                return got
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return got
+            if not data:
+                return got
+            got = True
+            self.output += data
+            self.stream.feed(data)
+            if self.answer_cursor_queries and b"\x1b[6n" in data:
+                y, x = self.screen.cursor.y, self.screen.cursor.x
+                os.write(self.master, f"\x1b[{y + 1};{x + 1}R".encode())
+
+    def settle(self, quiet=0.3, limit=10):
+        """Reads until the program has been quiet for `quiet` seconds."""
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            if not self.pump(quiet):
+                return
+        raise AssertionError("the program never stopped writing")
+
+    def wait_for(self, predicate, limit=10):
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            if predicate():
+                return
+            self.pump(0.05)
+        if not predicate():
+            raise AssertionError("timed out waiting; screen:\n" + "\n".join(self.lines()))
+
+    def wait_text(self, text, limit=10):
+        self.wait_for(lambda: any(text in line for line in self.lines()), limit)
+
+    # -- input ----------------------------------------------------------
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode()
+        os.write(self.master, data)
+
+    def keys(self, data, quiet=0.3):
+        self.send(data)
+        self.settle(quiet)
+
+    # -- reading the screen ---------------------------------------------
+    def lines(self):
+        return self.screen.display
+
+    def row_text(self, row):
+        return self.screen.display[row - 1]
+
+    def cell(self, row, column):
+        """(glyph, foreground, background, blink) of a 1-based cell."""
+        ch = self.screen.buffer[row - 1][column - 1]
+        return ch.data, ch.fg, ch.bg, ch.bold
+
+    def cursor(self):
+        return self.screen.cursor.y + 1, self.screen.cursor.x + 1, not self.screen.cursor.hidden
+
+    # -- the end ----------------------------------------------------------
+    def wait_exit(self, limit=10):
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            self.pump(0.05)
+            code = self.proc.poll()
+            if code is not None:
+                self.pump(0.1)
+                return code
+        raise AssertionError("obmenu did not end; screen:\n" + "\n".join(self.lines()))
+
+    def modes_now(self):
+        return termios.tcgetattr(self.slave)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

@@ -1,0 +1,387 @@
+#include "terminal/input.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+// Readable failure messages.
+void PrintTo(const KeyEvent& event, std::ostream* out) {
+    static constexpr const char* kKinds[] = {"Character", "Special", "Unmapped", "CursorReport"};
+    *out << kKinds[static_cast<int>(event.kind)] << "{ch=" << int{event.ch} << " code=" << static_cast<int>(event.code)
+         << " fn=" << int{event.function} << (event.shift ? " shift" : "") << (event.alt ? " alt" : "")
+         << (event.ctrl ? " ctrl" : "") << " row=" << event.row << " column=" << event.column << "}";
+}
+
+namespace {
+
+enum Modifier : unsigned { kShift = 1, kAlt = 2, kCtrl = 4 };
+
+KeyEvent Key(KeyCode code, unsigned modifiers = 0) {
+    return KeyEvent::Key(code, (modifiers & kShift) != 0, (modifiers & kAlt) != 0, (modifiers & kCtrl) != 0);
+}
+
+KeyEvent Fn(int number, unsigned modifiers = 0) {
+    return KeyEvent::Fn(number, (modifiers & kShift) != 0, (modifiers & kAlt) != 0, (modifiers & kCtrl) != 0);
+}
+
+KeyEvent Char(unsigned char code, unsigned modifiers = 0) { return KeyEvent::Char(code, (modifiers & kAlt) != 0); }
+
+KeyEvent Unmapped() {
+    KeyEvent event;
+    event.kind = KeyEvent::Kind::Unmapped;
+    return event;
+}
+
+KeyEvent Report(int row, int column) {
+    KeyEvent event;
+    event.kind = KeyEvent::Kind::CursorReport;
+    event.row = row;
+    event.column = column;
+    return event;
+}
+
+const KeyEvent kEsc = Char(27);
+
+// Everything the decoder makes of the bytes once the input has ended.
+std::vector<KeyEvent> Settle(KeyDecoder& decoder, std::vector<KeyEvent> events = {}) {
+    while (auto event = decoder.Next(true)) events.push_back(*event);
+    return events;
+}
+
+std::vector<KeyEvent> Drain(KeyDecoder& decoder, std::vector<KeyEvent> events = {}) {
+    while (auto event = decoder.Next(false)) events.push_back(*event);
+    return events;
+}
+
+struct DecodeCase {
+    std::string name;
+    std::string bytes;
+    std::vector<KeyEvent> events;
+};
+
+std::ostream& operator<<(std::ostream& out, const DecodeCase& c) { return out << c.name; }
+
+class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, AllAtOnce) {
+    KeyDecoder decoder;
+    decoder.Feed(GetParam().bytes);
+    EXPECT_EQ(Settle(decoder, Drain(decoder)), GetParam().events);
+    EXPECT_FALSE(decoder.HasPartial());
+}
+
+// However the bytes are split between reads, the keys come out the same.
+TEST_P(DecodeTest, OneByteAtATime) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    for (const char byte : GetParam().bytes) {
+        decoder.Feed(std::string(1, byte));
+        events = Drain(decoder, std::move(events));
+    }
+    EXPECT_EQ(Settle(decoder, std::move(events)), GetParam().events);
+    EXPECT_FALSE(decoder.HasPartial());
+}
+
+std::string CaseName(const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; }
+
+const DecodeCase kXterm[] = {
+    {"Up", "\x1b[A", {Key(KeyCode::Up)}},
+    {"Down", "\x1b[B", {Key(KeyCode::Down)}},
+    {"Right", "\x1b[C", {Key(KeyCode::Right)}},
+    {"Left", "\x1b[D", {Key(KeyCode::Left)}},
+    {"Home", "\x1b[H", {Key(KeyCode::Home)}},
+    {"End", "\x1b[F", {Key(KeyCode::End)}},
+    {"Begin", "\x1b[E", {Key(KeyCode::Begin)}},
+    {"Insert", "\x1b[2~", {Key(KeyCode::Insert)}},
+    {"Delete", "\x1b[3~", {Key(KeyCode::Delete)}},
+    {"PageUp", "\x1b[5~", {Key(KeyCode::PageUp)}},
+    {"PageDown", "\x1b[6~", {Key(KeyCode::PageDown)}},
+    {"F1", "\x1bOP", {Fn(1)}},
+    {"F4", "\x1bOS", {Fn(4)}},
+    {"F5", "\x1b[15~", {Fn(5)}},
+    {"F12", "\x1b[24~", {Fn(12)}},
+    {"BackTab", "\x1b[Z", {Key(KeyCode::BackTab)}},
+    {"KeysInARow", "a\x1b[Ab\x1bOBc", {Char('a'), Key(KeyCode::Up), Char('b'), Key(KeyCode::Down), Char('c')}},
+};
+INSTANTIATE_TEST_SUITE_P(Xterm, DecodeTest, testing::ValuesIn(kXterm), CaseName);
+
+const DecodeCase kXtermApplication[] = {
+    {"Up", "\x1bOA", {Key(KeyCode::Up)}},
+    {"Down", "\x1bOB", {Key(KeyCode::Down)}},
+    {"Right", "\x1bOC", {Key(KeyCode::Right)}},
+    {"Left", "\x1bOD", {Key(KeyCode::Left)}},
+    {"Home", "\x1bOH", {Key(KeyCode::Home)}},
+    {"End", "\x1bOF", {Key(KeyCode::End)}},
+    {"Begin", "\x1bOE", {Key(KeyCode::Begin)}},
+    {"KeypadEnter", "\x1bOM", {Char(13)}},
+    {"KeypadStar", "\x1bOj", {Char('*')}},
+    {"KeypadPlus", "\x1bOk", {Char('+')}},
+    {"KeypadMinus", "\x1bOm", {Char('-')}},
+    {"KeypadPoint", "\x1bOn", {Char('.')}},
+    {"KeypadSlash", "\x1bOo", {Char('/')}},
+    {"Keypad0", "\x1bOp", {Char('0')}},
+    {"Keypad5", "\x1bOu", {Char('5')}},
+    {"Keypad9", "\x1bOy", {Char('9')}},
+};
+INSTANTIATE_TEST_SUITE_P(XtermApplication, DecodeTest, testing::ValuesIn(kXtermApplication), CaseName);
+
+const DecodeCase kXtermModifiers[] = {
+    {"ShiftUp", "\x1b[1;2A", {Key(KeyCode::Up, kShift)}},
+    {"AltDown", "\x1b[1;3B", {Key(KeyCode::Down, kAlt)}},
+    {"CtrlRight", "\x1b[1;5C", {Key(KeyCode::Right, kCtrl)}},
+    {"AllLeft", "\x1b[1;8D", {Key(KeyCode::Left, kShift | kAlt | kCtrl)}},
+    {"MetaIsAlt", "\x1b[1;9H", {Key(KeyCode::Home, kAlt)}},
+    {"MetaCtrl", "\x1b[1;13F", {Key(KeyCode::End, kAlt | kCtrl)}},
+    {"ModifierOneIsNone", "\x1b[1;1A", {Key(KeyCode::Up)}},
+    {"CtrlF1", "\x1b[1;5P", {Fn(1, kCtrl)}},
+    {"ShiftF3", "\x1b[1;2R", {Fn(3, kShift)}},
+    {"AltF4", "\x1b[1;3S", {Fn(4, kAlt)}},
+    {"CtrlDelete", "\x1b[3;5~", {Key(KeyCode::Delete, kCtrl)}},
+    {"AltPageUp", "\x1b[5;3~", {Key(KeyCode::PageUp, kAlt)}},
+    {"ShiftF5", "\x1b[15;2~", {Fn(5, kShift)}},
+    {"AltCtrlF12", "\x1b[24;7~", {Fn(12, kAlt | kCtrl)}},
+    {"OldCtrlUp", "\x1bO5A", {Key(KeyCode::Up, kCtrl)}},
+    {"OldShiftF1", "\x1bO2P", {Fn(1, kShift)}},
+    {"AltKeypadPlus", "\x1bO3k", {Char('+', kAlt)}},
+};
+INSTANTIATE_TEST_SUITE_P(XtermModifiers, DecodeTest, testing::ValuesIn(kXtermModifiers), CaseName);
+
+const DecodeCase kVt220[] = {
+    {"Find", "\x1b[1~", {Key(KeyCode::Home)}},
+    {"Select", "\x1b[4~", {Key(KeyCode::End)}},
+    {"F1", "\x1b[11~", {Fn(1)}},
+    {"F5", "\x1b[15~", {Fn(5)}},
+    {"Gap16", "\x1b[16~", {}},
+    {"F6", "\x1b[17~", {Fn(6)}},
+    {"F10", "\x1b[21~", {Fn(10)}},
+    {"Gap22", "\x1b[22~", {}},
+    {"F11", "\x1b[23~", {Fn(11)}},
+    {"F14", "\x1b[26~", {Fn(14)}},
+    {"Gap27", "\x1b[27~", {}},
+    {"F15", "\x1b[28~", {Fn(15)}},
+    {"F16", "\x1b[29~", {Fn(16)}},
+    {"Gap30", "\x1b[30~", {}},
+    {"F17", "\x1b[31~", {Fn(17)}},
+    {"F20", "\x1b[34~", {Fn(20)}},
+    {"Past35", "\x1b[35~", {}},
+    {"PF1", "\x1bOP", {Fn(1)}},
+};
+INSTANTIATE_TEST_SUITE_P(Vt220, DecodeTest, testing::ValuesIn(kVt220), CaseName);
+
+const DecodeCase kLinuxConsole[] = {
+    {"F1", "\x1b[[A", {Fn(1)}},
+    {"F3", "\x1b[[C", {Fn(3)}},
+    {"F5", "\x1b[[E", {Fn(5)}},
+    {"F1ThenLetter", "\x1b[[Ax", {Fn(1), Char('x')}},
+    {"UnknownAfterBrackets", "\x1b[[Zx", {Char('x')}},
+    {"Keypad5", "\x1b[G", {Key(KeyCode::Begin)}},
+    {"Home", "\x1b[1~", {Key(KeyCode::Home)}},
+    {"End", "\x1b[4~", {Key(KeyCode::End)}},
+    {"ShiftF1", "\x1b[25~", {Fn(13)}},
+};
+INSTANTIATE_TEST_SUITE_P(LinuxConsole, DecodeTest, testing::ValuesIn(kLinuxConsole), CaseName);
+
+const DecodeCase kRxvt[] = {
+    {"Home", "\x1b[7~", {Key(KeyCode::Home)}},
+    {"End", "\x1b[8~", {Key(KeyCode::End)}},
+    {"ShiftUp", "\x1b[a", {Key(KeyCode::Up, kShift)}},
+    {"ShiftDown", "\x1b[b", {Key(KeyCode::Down, kShift)}},
+    {"ShiftRight", "\x1b[c", {Key(KeyCode::Right, kShift)}},
+    {"ShiftLeft", "\x1b[d", {Key(KeyCode::Left, kShift)}},
+    {"CtrlUp", "\x1bOa", {Key(KeyCode::Up, kCtrl)}},
+    {"CtrlLeft", "\x1bOd", {Key(KeyCode::Left, kCtrl)}},
+    {"ShiftInsert", "\x1b[2$", {Key(KeyCode::Insert, kShift)}},
+    {"ShiftHome", "\x1b[7$", {Key(KeyCode::Home, kShift)}},
+    {"ShiftF11", "\x1b[23$", {Fn(11, kShift)}},
+    {"ShiftThenLetter", "\x1b[3$x", {Key(KeyCode::Delete, kShift), Char('x')}},
+    {"CtrlDelete", "\x1b[3^", {Key(KeyCode::Delete, kCtrl)}},
+    {"CtrlF1", "\x1b[11^", {Fn(1, kCtrl)}},
+    {"CtrlShiftPageUp", "\x1b[5@", {Key(KeyCode::PageUp, kShift | kCtrl)}},
+    {"AltUp", "\x1b\x1b[A", {Key(KeyCode::Up, kAlt)}},
+    {"AltCtrlUp", "\x1b\x1bOa", {Key(KeyCode::Up, kAlt | kCtrl)}},
+    {"AltDelete", "\x1b\x1b[3~", {Key(KeyCode::Delete, kAlt)}},
+    {"AltShiftHome", "\x1b\x1b[7$", {Key(KeyCode::Home, kShift | kAlt)}},
+};
+INSTANTIATE_TEST_SUITE_P(Rxvt, DecodeTest, testing::ValuesIn(kRxvt), CaseName);
+
+const DecodeCase kTmuxScreen[] = {
+    {"Home", "\x1b[1~", {Key(KeyCode::Home)}},
+    {"End", "\x1b[4~", {Key(KeyCode::End)}},
+    {"ApplicationUp", "\x1bOA", {Key(KeyCode::Up)}},
+    {"CtrlLeft", "\x1b[1;5D", {Key(KeyCode::Left, kCtrl)}},
+    {"ShiftF1", "\x1b[1;2P", {Fn(1, kShift)}},
+    {"AltX", "\x1bx", {Char('x', kAlt)}},
+};
+INSTANTIATE_TEST_SUITE_P(TmuxScreen, DecodeTest, testing::ValuesIn(kTmuxScreen), CaseName);
+
+const DecodeCase kPlainBytes[] = {
+    {"Text", "a Z~", {Char('a'), Char(' '), Char('Z'), Char('~')}},
+    {"Enter", "\r", {Char(13)}},
+    {"LineFeed", "\n", {Char(10)}},
+    {"Tab", "\t", {Char(9)}},
+    {"CtrlC", "\x03", {Char(3)}},
+    {"DelIsBackspace", "\x7f", {Char(8)}},
+    {"CtrlH", "\x08", {Char(8)}},
+    {"NulGivesNothing", std::string("\0a", 2), {Char('a')}},
+    {"LoneEscape", "\x1b", {kEsc}},
+};
+INSTANTIATE_TEST_SUITE_P(PlainBytes, DecodeTest, testing::ValuesIn(kPlainBytes), CaseName);
+
+const DecodeCase kAltPrefix[] = {
+    {"Letter", "\x1bx", {Char('x', kAlt)}},
+    {"Bracket", "\x1b]", {Char(']', kAlt)}},
+    {"Backspace", "\x1b\x7f", {Char(8, kAlt)}},
+    {"CtrlH", "\x1b\x08", {Char(8, kAlt)}},
+    {"Enter", "\x1b\r", {Char(13, kAlt)}},
+    {"Accented", "\x1b\xc3\xa9", {Char(130, kAlt)}},
+    {"UnmappedCharacter", "\x1b\xe4\xb8\xad", {[] {
+         KeyEvent e = Unmapped();
+         e.alt = true;
+         return e;
+     }()}},
+    {"EscapeThenAltLetter", "\x1b\x1bx", {kEsc, Char('x', kAlt)}},
+    {"TwoEscapes", "\x1b\x1b", {kEsc, kEsc}},
+    {"EscapeThenAltUp", "\x1b\x1b\x1b[A", {kEsc, Key(KeyCode::Up, kAlt)}},
+};
+INSTANTIATE_TEST_SUITE_P(AltPrefix, DecodeTest, testing::ValuesIn(kAltPrefix), CaseName);
+
+const DecodeCase kUtf8[] = {
+    {"Accented", "caf\xc3\xa9", {Char('c'), Char('a'), Char('f'), Char(130)}},
+    {"Shade", "\xe2\x96\x91", {Char(176)}},
+    {"NoBreakSpace", "\xc2\xa0", {Char(255)}},
+    {"CjkUnmapped", "\xe4\xb8\xad!", {Unmapped(), Char('!')}},
+    {"EmojiUnmapped", "\xf0\x9f\x98\x80", {Unmapped()}},
+    {"PictureIsNotTyped", "\xe2\x98\xba", {Unmapped()}},
+    {"StrayContinuation", "\x80x", {Unmapped(), Char('x')}},
+    {"BadLead", "\xff\xfe", {Unmapped(), Unmapped()}},
+    {"OverlongTwoBytes", "\xc0\xafx", {Unmapped(), Unmapped(), Char('x')}},
+    {"OverlongThreeBytes", "\xe0\x80\xaf", {Unmapped(), Unmapped(), Unmapped()}},
+    {"Surrogate", "\xed\xa0\x80", {Unmapped(), Unmapped(), Unmapped()}},
+    {"PastUnicode", "\xf4\x90\x80\x80", {Unmapped(), Unmapped(), Unmapped(), Unmapped()}},
+    {"BadContinuation", "\xc3x", {Unmapped(), Char('x')}},
+    {"EscapeInsideCharacter", "\xe4\xb8\x1b[A", {Unmapped(), Unmapped(), Key(KeyCode::Up)}},
+    {"CutAtEnd", "a\xe4\xb8", {Char('a'), Unmapped()}},
+};
+INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kUtf8), CaseName);
+
+std::string Runaway() { return "\x1b[" + std::string(100, '1') + ";2Az"; }
+
+// Unknown, cut and broken sequences are swallowed whole: no byte of them
+// turns into a key.
+const DecodeCase kSwallowed[] = {
+    {"UnknownNumber", "\x1b[99~", {}},
+    {"UnknownLetter", "\x1b[1;5Kx", {Char('x')}},
+    {"UnknownSs3", "\x1bOXx", {Char('x')}},
+    {"DeviceAttributes", "\x1b[?1;2cx", {Char('x')}},
+    {"ModeReportIsNotRxvtShift", "\x1b[?1;2$yx", {Char('x')}},
+    {"Intermediate", "\x1b[2 qx", {Char('x')}},
+    {"TooManyParameters", "\x1b[1;5;7A", {}},
+    {"Focus", "\x1b[I\x1b[O", {}},
+    {"BracketedPaste", "\x1b[200~hi\x1b[201~", {Char('h'), Char('i')}},
+    {"CursorReportUnasked", "\x1b[12;40R", {}},
+    {"CutByControl", "\x1b[12\rx", {Char(13), Char('x')}},
+    {"CutByDel", "\x1b[1;\x7f", {Char(8)}},
+    {"CutByEscape", "\x1b[1;\x1b[B", {Key(KeyCode::Down)}},
+    {"CutByUtf8", "\x1b[1\xc3\xa9", {Char(130)}},
+    {"CutSs3ByControl", "\x1bO5\t", {Char(9)}},
+    {"CutLinuxByControl", "\x1b[[\t", {Char(9)}},
+    {"CutCsiAtEnd", "\x1b[1;5", {}},
+    {"CutIntroducerAtEnd", "\x1b[", {}},
+    {"CutSs3AtEnd", "\x1bO", {}},
+    {"CutLinuxAtEnd", "\x1b[[", {}},
+    {"AltCutCsiAtEnd", "\x1b\x1b[2", {}},
+    {"Runaway", Runaway(), {Char('z')}},
+};
+INSTANTIATE_TEST_SUITE_P(Swallowed, DecodeTest, testing::ValuesIn(kSwallowed), CaseName);
+
+TEST(KeyDecoderWaiting, LoneEscapeWaitsForTheTimeout) {
+    KeyDecoder decoder;
+    decoder.Feed("\x1b");
+    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    EXPECT_TRUE(decoder.HasPartial());
+    EXPECT_EQ(decoder.Next(true), kEsc);
+    EXPECT_FALSE(decoder.HasPartial());
+}
+
+TEST(KeyDecoderWaiting, EscapeSplitAcrossReadsStillMakesTheKey) {
+    KeyDecoder decoder;
+    decoder.Feed("\x1b");
+    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    decoder.Feed("[1;5");
+    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    decoder.Feed("A");
+    EXPECT_EQ(decoder.Next(false), Key(KeyCode::Up, kCtrl));
+}
+
+TEST(KeyDecoderWaiting, TimeoutSettlesWhatCameBefore) {
+    KeyDecoder decoder;
+    decoder.Feed("\x1b");
+    EXPECT_EQ(decoder.Next(true), kEsc);
+    decoder.Feed("x\x1b[1;5");
+    EXPECT_EQ(decoder.Next(true), Char('x'));
+    EXPECT_EQ(decoder.Next(true), std::nullopt);
+    EXPECT_FALSE(decoder.HasPartial());
+    // The rest of the cut sequence arrives late and counts as typed.
+    decoder.Feed("A");
+    EXPECT_EQ(decoder.Next(false), Char('A'));
+}
+
+TEST(KeyDecoderWaiting, RunawayTailIsDroppedAcrossReadsUntilTimeout) {
+    KeyDecoder decoder;
+    decoder.Feed("\x1b[" + std::string(80, '1'));
+    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    decoder.Feed("2;3");
+    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    EXPECT_TRUE(decoder.HasPartial());
+    EXPECT_EQ(decoder.Next(true), std::nullopt);
+    EXPECT_FALSE(decoder.HasPartial());
+    decoder.Feed("4");
+    EXPECT_EQ(decoder.Next(false), Char('4'));
+}
+
+TEST(KeyDecoderCursorReport, OnlyTheAskedForReportIsTaken) {
+    KeyDecoder decoder;
+    decoder.Feed("\x1b[12;40R\x1b[1;2R");
+    EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{Fn(3, kShift)});
+
+    decoder.ExpectCursorReport(true);
+    decoder.Feed("x\x1b[1;2R\x1b[12;40R\x1b[1;2R");
+    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{Char('x'), Report(1, 2), Fn(3, kShift)}));
+    EXPECT_FALSE(decoder.HasPartial());
+
+    decoder.ExpectCursorReport(true);
+    decoder.Feed("\x1b[25;80R");
+    EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{Report(25, 80)});
+}
+
+TEST(KeyDecoderCursorReport, CutReportKeepsTheExpectation) {
+    KeyDecoder decoder;
+    decoder.ExpectCursorReport(true);
+    decoder.Feed("\x1b[12;4");
+    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    decoder.Feed("0R");
+    EXPECT_EQ(decoder.Next(false), Report(12, 40));
+}
+
+TEST(KeyDecoderLongInput, EveryKeyOfALongReadIsDecoded) {
+    constexpr int kKeys = 100000;
+    std::string bytes;
+    for (int i = 0; i < kKeys; ++i) bytes += "\x1b[1;5Ax\xc3\xa9";
+    KeyDecoder decoder;
+    decoder.Feed(bytes);
+    int keys = 0;
+    while (auto event = decoder.Next(false)) {
+        const KeyEvent expected[] = {Key(KeyCode::Up, kCtrl), Char('x'), Char(130)};
+        ASSERT_EQ(*event, expected[keys % 3]);
+        ++keys;
+    }
+    EXPECT_EQ(keys, 3 * kKeys);
+    EXPECT_FALSE(decoder.HasPartial());
+}
+
+}  // namespace
+}  // namespace terminal
