@@ -5,7 +5,7 @@ namespace console {
 
 Console::Console(terminal::Port& port) : port_(port), display_(port, screen_), keyboard_(port, display_) {}
 
-void Console::RunCommand(const CommandLine& command, std::source_location where) {
+void Console::RunCommand(const CommandLine& command, Location where) {
     if (command.Text().size() > kLongestCommandLine) throw Failure{kIllegalFunctionCall, where};
     const std::string interpreter = FindInterpreter(port_.Environment());
 

@@ -1,7 +1,6 @@
 #pragma once
 // The PC console services the launcher is written against: screen, keys,
 // line input, commands, program end and the failure report.
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -19,13 +18,13 @@ public:
     explicit Console(terminal::Port& port);
 
     void ClearScreen() { screen_.ClearScreen(); }
-    void SetColor(int foreground, std::source_location where = std::source_location::current()) {
+    void SetColor(int foreground, Location where = Here()) {
         screen_.SetColor(foreground, std::nullopt, where);
     }
-    void SetColor(int foreground, int background, std::source_location where = std::source_location::current()) {
+    void SetColor(int foreground, int background, Location where = Here()) {
         screen_.SetColor(foreground, background, where);
     }
-    void MoveCursor(int row, int column, std::source_location where = std::source_location::current()) {
+    void MoveCursor(int row, int column, Location where = Here()) {
         screen_.MoveCursor(row, column, where);
     }
     void WriteText(std::string_view text) { screen_.WriteText(text); }
@@ -34,7 +33,7 @@ public:
 
     std::string ReadKey() { return keyboard_.ReadKey(); }
     std::string ReadLine();
-    void RunCommand(const CommandLine& command, std::source_location where = std::source_location::current());
+    void RunCommand(const CommandLine& command, Location where = Here());
 
     // Row 25 blanked, the terminal given back; throws ProgramEnd.
     [[noreturn]] void EndProgram(int status = 0);

@@ -1,15 +1,23 @@
 #pragma once
 // The ways a console operation ends the program. Failures are thrown up to
 // the program's entry, which reports them once.
-#include <source_location>
 #include <string>
 
 namespace console {
 
-// A failing statement: its message and where it stands in the source.
+// Where a statement stands in the source.
+struct Location {
+    const char* file;
+    unsigned line;
+};
+
+// As a default argument: the place of the call.
+constexpr Location Here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) { return {file, line}; }
+
+// A failing statement: its message and where it stands.
 struct Failure {
     std::string message;
-    std::source_location where;
+    Location where;
 };
 
 // Ctrl-C or Ctrl-Break in the line editor.

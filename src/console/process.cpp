@@ -17,13 +17,13 @@ constexpr int kStatusAfterBreak = 130;
 
 // The failing statement as segment:offset: the source file as the segment,
 // its line as the offset.
-std::string Address(const std::source_location& where) {
-    std::string_view file = where.file_name();
+std::string Address(const Location& where) {
+    std::string_view file = where.file;
     if (auto slash = file.rfind('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
     unsigned segment = 0;
     for (unsigned char ch : file) segment = (segment * 31 + ch) & 0xFFFF;
     char text[10];
-    std::snprintf(text, sizeof text, "%04X:%04X", segment, static_cast<unsigned>(where.line()) & 0xFFFF);
+    std::snprintf(text, sizeof text, "%04X:%04X", segment, where.line & 0xFFFF);
     return text;
 }
 

@@ -39,7 +39,7 @@ void Screen::ClearScreen() {
     PlaceCursor(1, 1);
 }
 
-void Screen::SetColor(std::optional<int> foreground, std::optional<int> background, std::source_location where) {
+void Screen::SetColor(std::optional<int> foreground, std::optional<int> background, Location where) {
     int fg = foreground.value_or(foreground_);
     int bg = background.value_or(background_);
     if (fg < 0 || fg > 31 || bg < 0 || bg > 15) throw Failure{kIllegalFunctionCall, where};
@@ -48,7 +48,7 @@ void Screen::SetColor(std::optional<int> foreground, std::optional<int> backgrou
     attr_ = AttributeOf(fg, bg);
 }
 
-void Screen::MoveCursor(int row, int column, std::source_location where) {
+void Screen::MoveCursor(int row, int column, Location where) {
     if (row < 1 || row > kRows || column < 1 || column > kColumns) throw Failure{kIllegalFunctionCall, where};
     PlaceCursor(row, column);
 }

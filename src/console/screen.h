@@ -2,9 +2,9 @@
 // The 25x80 screen model: cells, current colours, cursor and the rules by
 // which text is written and rows 1-24 scroll.
 #include <optional>
-#include <source_location>
 #include <string_view>
 
+#include "console/failure.h"
 #include "terminal/frame.h"
 
 namespace console {
@@ -15,8 +15,8 @@ public:
 
     void ClearScreen();
     void SetColor(std::optional<int> foreground, std::optional<int> background,
-                  std::source_location where = std::source_location::current());
-    void MoveCursor(int row, int column, std::source_location where = std::source_location::current());
+                  Location where = Here());
+    void MoveCursor(int row, int column, Location where = Here());
     void WriteText(std::string_view text);
     void WriteLine(std::string_view text);
     void WriteNumber(double value);

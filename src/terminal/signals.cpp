@@ -13,7 +13,7 @@ int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t terminating = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t child_ended = 0;
-const termios* crash_modes = nullptr;
+const termios* found_modes = nullptr;
 
 constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -36,6 +36,37 @@ void OnWindowChange(int) {
     Wake();
 }
 
+void ReleaseTerminal() {
+    if (found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
+    static const char kRelease[] = "\x1b[0m\x1b[?25h";
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kRelease, sizeof kRelease - 1);
+}
+
+void OnStop(int);
+
+void HandleStop() {
+    struct sigaction action {};
+    action.sa_handler = OnStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+// Stopped from outside: the terminal goes back to the shell as found, and
+// the process stops once this returns (the signal is blocked until then).
+void OnStop(int) {
+    const int saved = errno;
+    ReleaseTerminal();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    errno = saved;
+}
+
+// Continued after a stop: raw mode and the whole picture come back.
+void OnContinue(int sig) {
+    HandleStop();
+    OnWindowChange(sig);
+}
+
 void OnChild(int) {
     child_ended = 1;
     Wake();
@@ -44,9 +75,7 @@ void OnChild(int) {
 // Only async-signal-safe calls: give the terminal back, then let the
 // previous handler (the default, or a sanitizer's) deal with the crash.
 void OnCrash(int sig) {
-    if (crash_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, crash_modes);
-    static const char kRelease[] = "\x1b[0m\x1b[?25h";
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kRelease, sizeof kRelease - 1);
+    ReleaseTerminal();
     for (std::size_t i = 0; i < std::size(kCrash); ++i)
         if (kCrash[i] == sig) sigaction(sig, &crash_previous[i], nullptr);
     // A fault re-runs the faulting instruction on return; an abort must be raised again.
@@ -67,10 +96,11 @@ void Install(const termios* modes) {
     if (wake_pipe[0] < 0) {
         if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     }
-    crash_modes = modes;
+    found_modes = modes;
     for (int sig : kTerminating) Handle(sig, OnTerminating);
     Handle(SIGWINCH, OnWindowChange);
-    Handle(SIGCONT, OnWindowChange);
+    Handle(SIGCONT, OnContinue);
+    HandleStop();
     Handle(SIGCHLD, OnChild, SA_NOCLDSTOP);
     signal(SIGPIPE, SIG_IGN);
     for (std::size_t i = 0; i < std::size(kCrash); ++i) {
@@ -117,7 +147,7 @@ void FillHandled(sigset_t* set) {
     sigemptyset(set);
     for (int sig : kTerminating) sigaddset(set, sig);
     for (int sig : kCrash) sigaddset(set, sig);
-    for (int sig : {SIGWINCH, SIGCONT, SIGCHLD, SIGPIPE}) sigaddset(set, sig);
+    for (int sig : {SIGWINCH, SIGCONT, SIGTSTP, SIGCHLD, SIGPIPE}) sigaddset(set, sig);
 }
 
 }  // namespace terminal::signals

@@ -7,7 +7,7 @@
 namespace terminal::signals {
 
 // Installs the handlers. `modes` (may be null) are put back, with a visible
-// cursor, before a crash signal takes the process down.
+// cursor, before a crash or a stop from outside takes the terminal away.
 void Install(const termios* modes);
 
 // The read end of the wake-up pipe: readable once a signal has arrived.

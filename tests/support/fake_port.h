@@ -1,0 +1,67 @@
+#pragma once
+// A terminal that serves scripted input and records what the console sends
+// and which commands it runs.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "terminal/port.h"
+
+namespace testing_support {
+
+class FakePort : public terminal::Port {
+public:
+    struct Run {
+        std::string program;
+        std::vector<std::string> arguments;
+    };
+
+    // Input arrives in the chunks given, one chunk per read; when they are
+    // used up the input has ended. An empty chunk is a pause in the typing:
+    // a read with a time limit times out on it.
+    std::deque<std::string> input;
+    // Each Read with a time limit past the last chunk times out instead of
+    // ending, as long as this is set.
+    bool input_stays_open = false;
+    std::string output;
+    std::vector<Run> runs;
+    std::vector<std::string> environment;
+    terminal::RunStatus run_status = terminal::RunStatus::Finished;
+    terminal::Size size;
+    bool interactive = false;
+    bool utf8 = true;
+    bool modes_restored = false;
+
+    void Type(std::string bytes) { input.push_back(std::move(bytes)); }
+
+    bool Write(std::string_view bytes) override {
+        output.append(bytes);
+        return true;
+    }
+    terminal::ReadStatus Read(std::string& into, int timeout_ms) override {
+        for (;;) {
+            if (input.empty())
+                return input_stays_open && timeout_ms >= 0 ? terminal::ReadStatus::Timeout
+                                                           : terminal::ReadStatus::Ended;
+            std::string chunk = std::move(input.front());
+            input.pop_front();
+            if (!chunk.empty()) {
+                into += chunk;
+                return terminal::ReadStatus::Input;
+            }
+            if (timeout_ms >= 0) return terminal::ReadStatus::Timeout;
+        }
+    }
+    terminal::Size WindowSize() override { return size; }
+    bool Interactive() const override { return interactive; }
+    bool Utf8() const override { return utf8; }
+    std::vector<std::string> Environment() const override { return environment; }
+    terminal::RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override {
+        runs.push_back({program, arguments});
+        return run_status;
+    }
+    int TerminatingSignal() const override { return 0; }
+    void RestoreModes() override { modes_restored = true; }
+};
+
+}  // namespace testing_support
