@@ -1,0 +1,52 @@
+#include "cli.h"
+
+#include <iostream>
+#include <string_view>
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: obmenu [--help | --version]\n"
+    "The launch menu of the Orvenbrook application development system.\n"
+    "\n"
+    "Any key leaves the title screen. Keys of the menu:\n"
+    "  1  edit an application         obedit NAME.OBA\n"
+    "  2  compile an application      compile NAME\n"
+    "  3  create an .MDF file         obcmdf\n"
+    "  4  convert .OBC to .DLL        ob2dll NAME.obc DLLNAME.DLL\n"
+    "  5  edit a database file        obdb NAME\n"
+    "  6  edit a message file         obedit NAME.MSG\n"
+    "  X  exit\n"
+    "Names are typed without extension; an empty name goes back to the menu,\n"
+    "Ctrl-C ends the program. Tools run as $COMSPEC -c LINE (default /bin/sh).\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "Full documentation: obmenu(1), or 'man obmenu'.\n";
+
+constexpr std::string_view kVersion =
+    "obmenu (Orvenbrook) " OBMENU_VERSION "\n"
+    "Copyright 1994 Orvenbrook Ltd.\n";
+
+// A full stdout (say /dev/full) must not pass for success.
+int Print(std::string_view text, std::ostream& out) {
+    if (out << text << std::flush) return 0;
+    std::cerr << "obmenu: write error\n";
+    return 1;
+}
+
+}  // namespace
+
+std::optional<int> AnswerOptions(int argc, const char* const argv[], std::ostream& out) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--help") return Print(kUsage, out);
+        if (option == "--version") return Print(kVersion, out);
+    }
+    return std::nullopt;
+}
+
+}  // namespace cli

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix gives a working program and a manual
+# page that renders without warnings and has all its sections.
+# Usage: install_test.sh CMAKE BUILD_DIR VERSION
+set -euo pipefail
+cmake=$1
+build=$2
+version=$3
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+program=$prefix/bin/obmenu
+page=$prefix/share/man/man1/obmenu.1
+[[ -x $program ]] || { echo "FAIL: no $program" >&2; exit 1; }
+[[ -f $page ]] || { echo "FAIL: no $page" >&2; exit 1; }
+
+[[ $("$program" --version </dev/null | head -n 1) == "obmenu (Orvenbrook) $version" ]] ||
+    { echo "FAIL: the installed program gives the wrong version" >&2; exit 1; }
+
+bash "$(dirname "$0")/check_manpage.sh" "$page"
