@@ -1,13 +1,11 @@
 // obmenu: the launch menu of the Orvenbrook application development system.
-#include <iostream>
-
 #include "cli.h"
 #include "console/console.h"
 #include "launcher/launcher.h"
 #include "terminal/tty.h"
 
 int main(int argc, char** argv) {
-    if (const auto status = cli::AnswerOptions(argc, argv, std::cout)) return *status;
+    if (const auto status = cli::AnswerOptions(argc, argv, stdout)) return *status;
     terminal::PosixPort port;
     console::Console console(port);
     launcher::Launcher launcher(console);

@@ -229,14 +229,15 @@ bool FitsPlainNotation(const Decimal& number) {
 
 std::string PlainNotation(const Decimal& number) {
     if (number.exponent < 0) {
-        return "." + std::string(static_cast<std::size_t>(-number.exponent - 1), '0') +
-               number.digits;
+        std::string text(1, '.');
+        text.append(static_cast<std::size_t>(-number.exponent - 1), '0');
+        return text.append(number.digits);
     }
     const auto integer_digits = static_cast<std::size_t>(number.exponent) + 1;
     std::string text = number.digits.substr(0, integer_digits);
     text.resize(integer_digits, '0');
     if (number.digits.size() > integer_digits) {
-        text += "." + number.digits.substr(integer_digits);
+        text.append(1, '.').append(number.digits, integer_digits);
     }
     return text;
 }
@@ -244,7 +245,7 @@ std::string PlainNotation(const Decimal& number) {
 std::string ExponentNotation(const Decimal& number) {
     std::string text(1, number.digits.front());
     if (number.digits.size() > 1) {
-        text += "." + number.digits.substr(1);
+        text.append(1, '.').append(number.digits, 1);
     }
     text += number.exponent < 0 ? "E-" : "E+";
     const std::string exponent_digits = std::to_string(std::abs(number.exponent));
@@ -279,8 +280,8 @@ std::string FormatNumber(double value) {
     if (std::isnan(value)) {
         return " NaN ";
     }
-    const char* sign = value < 0 ? "-" : " ";
-    return sign + MagnitudeText(std::fabs(value)) + " ";
+    std::string text(1, value < 0 ? '-' : ' ');
+    return text.append(MagnitudeText(std::fabs(value))).append(1, ' ');
 }
 
 }  // namespace console

@@ -1,0 +1,3 @@
+// The least a C++ program takes in memory.
+#include <cstdio>
+int main() { std::puts("hello"); }
