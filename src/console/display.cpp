@@ -15,7 +15,10 @@ bool Display::Deliver() {
 }
 
 void Display::Flush() {
-    if (!Deliver()) throw InputEnded{};
+    if (Deliver()) return;
+    // A terminal that stopped taking output when a terminating signal came is not gone.
+    if (port_.TerminatingSignal() != 0) throw Terminated{};
+    throw InputEnded{};
 }
 
 void Display::FlushQuietly() { Deliver(); }
@@ -27,6 +30,7 @@ void Display::Forget() {
 
 void Display::Release() {
     std::string bytes;
+    bytes.swap(pending_);
     renderer_.Render(screen_.CurrentFrame(), size_, bytes);
     renderer_.Release(bytes);
     port_.Write(bytes);

@@ -13,7 +13,8 @@ class Display {
 public:
     Display(terminal::Port& port, const Screen& screen);
 
-    // Sends what changed; throws InputEnded when the terminal is gone.
+    // Sends what changed; throws InputEnded when the terminal is gone, or
+    // Terminated when it took no output after a terminating signal.
     void Flush();
     // As Flush, for the way out, where a lost terminal changes nothing.
     void FlushQuietly();

@@ -35,11 +35,12 @@ bool InWord(unsigned char ch) {
 std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_).Read(); }
 
 LineEditor::LineEditor(Screen& screen, Keyboard& keyboard, Display& display)
-    : screen_(screen),
-      keyboard_(keyboard),
-      display_(display),
-      start_row_(screen.Row()),
-      start_column_(std::min(screen.Column(), terminal::kColumns)) {}
+    : screen_(screen), keyboard_(keyboard), display_(display) {
+    // From the pending position after column 80 the line starts on the next row.
+    if (screen_.Column() > terminal::kColumns) screen_.LineEnd();
+    start_row_ = screen_.Row();
+    start_column_ = screen_.Column();
+}
 
 int LineEditor::RowOf(std::size_t index) const {
     return start_row_ + static_cast<int>((start_column_ - 1 + index) / terminal::kColumns);
@@ -136,6 +137,9 @@ bool LineEditor::Handle(const KeyEvent& key) {
     case kLineFeed:
         insert_ = false;
         Finish();
+        // A line that fills its last row to column 80 ends there, pending.
+        if (!line_.empty() && ColumnOf(line_.size()) == 1)
+            screen_.PlaceCursor(RowOf(line_.size() - 1), terminal::kColumns + 1);
         screen_.LineEnd();
         return true;
     case kCtrlC:

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "fake_port.h"
+#include "launcher/launcher.h"
+
+namespace launcher {
+namespace {
+
+using testing_support::FakePort;
+
+// The keys for the title screen, then the menu keys, then "x" to leave.
+std::string Menu(const std::string& keys) { return "t" + keys + "x"; }
+
+// The launcher run as the program's entry runs it, up to its exit status.
+class LauncherRun {
+public:
+    explicit LauncherRun(FakePort& port) : port_(port) {}
+
+    int Run(const std::string& keys) {
+        port_.Type(keys);
+        try {
+            try {
+                launcher_.LauncherMain();
+            } catch (const console::Failure& failure) {
+                console_.ReportFailure(failure);
+            } catch (const console::Break&) {
+                console_.ReportBreak();
+            } catch (const console::InputEnded&) {
+                console_.EndProgram();
+            }
+        } catch (const console::ProgramEnd& end) {
+            return end.status;
+        }
+    }
+
+    // Does a row of the screen begin with the text?
+    bool Shows(const std::string& text) const {
+        const terminal::Frame& frame = console_.ScreenModel().CurrentFrame();
+        for (int row = 1; row <= terminal::kRows; ++row) {
+            std::string line;
+            for (int column = 1; column <= terminal::kColumns; ++column)
+                line += static_cast<char>(frame.at(row, column).ch);
+            if (line.starts_with(text)) return true;
+        }
+        return false;
+    }
+
+private:
+    FakePort& port_;
+    console::Console console_{port_};
+    Launcher launcher_{console_};
+};
+
+std::vector<std::string> ShellTexts(const FakePort& port, const std::string& interpreter = "/bin/sh") {
+    std::vector<std::string> texts;
+    for (const auto& run : port.runs) {
+        EXPECT_EQ(run.program, interpreter);
+        EXPECT_EQ(run.arguments.size(), 2u);
+        EXPECT_EQ(run.arguments.at(0), "-c");
+        texts.push_back(run.arguments.at(1));
+    }
+    return texts;
+}
+
+// ---- The command lines ----
+
+struct CommandCase {
+    const char* name;
+    std::string keys;  // after the title screen's key, before "x"
+    std::vector<std::string> commands;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandLineTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLineTest, RunsTheToolsCommandLine) {
+    FakePort port;
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(Menu(GetParam().keys)), 0);
+    EXPECT_EQ(ShellTexts(port), GetParam().commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, CommandLineTest,
+    testing::Values(
+        CommandCase{"EditApplication", "1PAYROLL\r ", {"obedit 'PAYROLL.OBA'"}},
+        CommandCase{"CompileApplication", "2PAYROLL\r ", {"compile 'PAYROLL'"}},
+        CommandCase{"CreateMdfFile", "3 ", {"obcmdf"}},
+        CommandCase{"ConvertToDll", "4INVOICE\rINVLIB\r ", {"ob2dll 'INVOICE.obc' 'INVLIB.DLL'"}},
+        CommandCase{"EditDatabase", "5CUSTOMER\r ", {"obdb 'CUSTOMER'"}},
+        CommandCase{"EditMessageFile", "6ERRORS\r ", {"obedit 'ERRORS.MSG'"}},
+        CommandCase{"ExtensionTypedStaysInFront", "1A.B\r ", {"obedit 'A.B.OBA'"}},
+        CommandCase{"SmallLettersStaySmall", "1payroll\r ", {"obedit 'payroll.OBA'"}},
+        CommandCase{"ShellCharactersAreQuoted", "1a b;$(rm x)`y`\r ", {"obedit 'a b;$(rm x)`y`.OBA'"}},
+        CommandCase{"QuoteInAName", "2it's\r ", {"compile 'it'\\''s'"}},
+        CommandCase{"BlanksInBothNames", "4my prog\rmy lib\r ", {"ob2dll 'my prog.obc' 'my lib.DLL'"}},
+        CommandCase{"Cp437NameInUtf8", "5caf\xC3\xA9\r ", {"obdb 'caf\xC3\xA9'"}},
+        CommandCase{"EmptyNameRunsNothing", "1\r", {}},
+        CommandCase{"EmptyNameUnderKeyTwo", "2\r", {}},
+        CommandCase{"EmptyNameUnderKeyFive", "5\r", {}},
+        CommandCase{"EmptyNameUnderKeySix", "6\r", {}},
+        CommandCase{"EmptyFirstNameUnderKeyFour", "4\r", {}},
+        CommandCase{"EmptySecondNameUnderKeyFour", "4INVOICE\r\r", {}},
+        CommandCase{"OtherKeysSelectNothing", "q0!7\x1b[A3 ", {"obcmdf"}},
+        CommandCase{"OneActionAfterAnother",
+                    "q1A\r 3 2\r4B\rC\r ",
+                    {"obedit 'A.OBA'", "obcmdf", "ob2dll 'B.obc' 'C.DLL'"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ActionsTest, XOnTheTitleScreenOnlyOpensTheMenu) {
+    FakePort port;
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run("X3 x"), 0);
+    EXPECT_EQ(ShellTexts(port), std::vector<std::string>{"obcmdf"});
+}
+
+// Types keys while the tool runs, as a user would.
+class TypingDuringRun : public FakePort {
+public:
+    terminal::RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override {
+        output_before_run = output;
+        if (!typed_during_run.empty()) Type(std::exchange(typed_during_run, ""));
+        return FakePort::Run(program, arguments);
+    }
+
+    std::string typed_during_run;
+    std::string output_before_run;
+};
+
+TEST(ActionsTest, KeysTypedWhileTheToolRunsAreReadAfterIt) {
+    TypingDuringRun port;
+    port.interactive = true;
+    // The answer to the launcher's question for the cursor position comes among them.
+    port.typed_during_run = " \x1b[7;9R1A\r x";
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run("t3"), 0);
+    EXPECT_EQ(ShellTexts(port), (std::vector<std::string>{"obcmdf", "obedit 'A.OBA'"}));
+    // The tool started with the cleared screen on the terminal and the cursor shown.
+    EXPECT_TRUE(port.output_before_run.ends_with("\x1b[?25h"));
+}
+
+TEST(ActionsTest, TheInterpreterIsTheFirstComspecEntry) {
+    FakePort port;
+    port.environment = {"PATH=/usr/bin", "comspec=/bin/small", "XCOMSPEC=/bin/other", "COMSPEC=/bin/dash",
+                        "COMSPEC=/bin/later"};
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(Menu("1A\r ")), 0);
+    EXPECT_EQ(ShellTexts(port, "/bin/dash"), std::vector<std::string>{"obedit 'A.OBA'"});
+}
+
+TEST(ActionsTest, WithoutComspecTheInterpreterIsTheShell) {
+    FakePort port;
+    port.environment = {"PATH=/usr/bin", "comspec=/bin/small"};
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(Menu("3 ")), 0);
+    EXPECT_EQ(ShellTexts(port, "/bin/sh"), std::vector<std::string>{"obcmdf"});
+}
+
+// ---- The length limit ----
+
+struct LimitCase {
+    const char* name;
+    char key;
+    std::size_t first, second;  // name lengths; second only for key 4
+    bool runs;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class LimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(LimitTest, LongerThan124CharactersIsAFailure) {
+    const LimitCase& c = GetParam();
+    std::string keys = std::string(1, c.key) + std::string(c.first, 'N') + "\r";
+    if (c.key == '4') keys += std::string(c.second, 'D') + "\r";
+    FakePort port;
+    LauncherRun program(port);
+    const int status = program.Run(Menu(keys + " "));
+    EXPECT_EQ(port.runs.size(), c.runs ? 1u : 0u);
+    EXPECT_EQ(status, c.runs ? 0 : 1);
+    EXPECT_EQ(program.Shows("Illegal function call in module OBMENU   at address "), !c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LimitTest,
+                         testing::Values(LimitCase{"Key1Runs113", '1', 113, 0, true},
+                                         LimitCase{"Key1Fails114", '1', 114, 0, false},
+                                         LimitCase{"Key6Runs113", '6', 113, 0, true},
+                                         LimitCase{"Key6Fails114", '6', 114, 0, false},
+                                         LimitCase{"Key2Runs116", '2', 116, 0, true},
+                                         LimitCase{"Key2Fails117", '2', 117, 0, false},
+                                         LimitCase{"Key5Runs119", '5', 119, 0, true},
+                                         LimitCase{"Key5Fails120", '5', 120, 0, false},
+                                         LimitCase{"Key4Runs54And54", '4', 54, 54, true},
+                                         LimitCase{"Key4Fails54And55", '4', 54, 55, false},
+                                         LimitCase{"Key4Runs100And8", '4', 100, 8, true},
+                                         LimitCase{"Key4Fails100And9", '4', 100, 9, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ActionsTest, TheLimitIsOnTheCommandLineNotOnItsQuotedForm) {
+    FakePort port;
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(Menu("1" + std::string(113, '\'') + "\r ")), 0);
+    std::string quoted;
+    for (int i = 0; i < 113; ++i) quoted += "'\\''";
+    EXPECT_EQ(ShellTexts(port), std::vector<std::string>{"obedit '" + quoted + ".OBA'"});
+}
+
+// ---- The interpreter that cannot start ----
+
+struct StartCase {
+    terminal::RunStatus status;
+    std::string message;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.message; }
+
+class CannotStartTest : public testing::TestWithParam<StartCase> {};
+
+TEST_P(CannotStartTest, EndsWithTheFailureReport) {
+    FakePort port;
+    port.run_status = GetParam().status;
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(Menu("1A\r ")), 1);
+    EXPECT_EQ(port.runs.size(), 1u);
+    EXPECT_TRUE(program.Shows(GetParam().message + " in module OBMENU   at address "));
+    EXPECT_FALSE(program.Shows("Press any key to continue..."));
+    EXPECT_TRUE(port.modes_restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, CannotStartTest,
+                         testing::Values(StartCase{terminal::RunStatus::CannotStart, "Illegal function call"},
+                                         StartCase{terminal::RunStatus::NoMemory, "Out of memory"}));
+
+TEST(ActionsTest, CtrlCInANamePromptEndsWithBreak) {
+    FakePort port;
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(Menu("2AB\x03")), 130);
+    EXPECT_TRUE(port.runs.empty());
+}
+
+}  // namespace
+}  // namespace launcher

@@ -1,0 +1,106 @@
+#include "console/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "fake_port.h"
+
+namespace console {
+namespace {
+
+using namespace std::string_literals;
+
+// ---- ReadKey ----
+
+struct KeyCase {
+    const char* name;
+    std::vector<std::string> typed;  // one read each; "" is a pause
+    std::string key;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadKeyTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(ReadKeyTest, GivesOneCharacterAndLeavesTheNextKey) {
+    testing_support::FakePort port;
+    for (const std::string& chunk : GetParam().typed) port.Type(chunk);
+    port.Type("#");
+    Console console(port);
+    EXPECT_EQ(console.ReadKey(), GetParam().key);
+    EXPECT_EQ(console.ReadKey(), "#");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ReadKeyTest,
+    testing::Values(
+        KeyCase{"SmallLetter", {"a"}, "a"}, KeyCase{"CapitalLetter", {"X"}, "X"}, KeyCase{"Digit", {"4"}, "4"},
+        KeyCase{"Blank", {" "}, " "}, KeyCase{"AccentedLetterInCp437", {"\xC3\xA9"}, "\x82"},
+        KeyCase{"Enter", {"\r"}, "\r"}, KeyCase{"LoneEsc", {"\x1b", ""}, "\x1b"},
+        KeyCase{"BackspaceAsDel", {"\x7f"}, "\b"}, KeyCase{"BackspaceAsCtrlH", {"\b"}, "\b"},
+        KeyCase{"CtrlC", {"\x03"}, "\x03"}, KeyCase{"Tab", {"\t"}, "\t"},
+        KeyCase{"F1", {"\x1bOP"}, "\0"s}, KeyCase{"F1LinuxConsole", {"\x1b[[A"}, "\0"s},
+        KeyCase{"F5", {"\x1b[15~"}, "\0"s}, KeyCase{"F12", {"\x1b[24~"}, "\0"s},
+        KeyCase{"AltF1", {"\x1b[1;3P"}, "\0"s}, KeyCase{"Up", {"\x1b[A"}, "\0"s},
+        KeyCase{"DownApplicationMode", {"\x1bOB"}, "\0"s}, KeyCase{"Left", {"\x1b[D"}, "\0"s},
+        KeyCase{"Right", {"\x1b[C"}, "\0"s}, KeyCase{"Home", {"\x1b[H"}, "\0"s},
+        KeyCase{"HomeVt220", {"\x1b[1~"}, "\0"s}, KeyCase{"End", {"\x1b[F"}, "\0"s},
+        KeyCase{"PageUp", {"\x1b[5~"}, "\0"s}, KeyCase{"PageDown", {"\x1b[6~"}, "\0"s},
+        KeyCase{"Insert", {"\x1b[2~"}, "\0"s}, KeyCase{"Delete", {"\x1b[3~"}, "\0"s},
+        KeyCase{"CtrlLeft", {"\x1b[1;5D"}, "\0"s}, KeyCase{"ShiftTab", {"\x1b[Z"}, "\0"s},
+        KeyCase{"AltX", {"\x1bx"}, "\0"s}, KeyCase{"SequenceSplitBetweenReads", {"\x1b[", "A"}, "\0"s},
+        KeyCase{"CtrlUpIsSkipped", {"\x1b[1;5A", "q"}, "q"},
+        KeyCase{"CtrlDownIsSkipped", {"\x1b[1;5B", "q"}, "q"},
+        KeyCase{"AltLeftIsSkipped", {"\x1b[1;3D", "q"}, "q"},
+        KeyCase{"RxvtAltLeftIsSkipped", {"\x1b\x1b[D", "q"}, "q"},
+        KeyCase{"SplitCtrlUpIsSkipped", {"\x1b[1;", "5A", "q"}, "q"},
+        KeyCase{"CharacterWithoutCp437CodeIsSkipped", {"\xE2\x82\xAC", "q"}, "q"},
+        KeyCase{"BrokenUtf8IsSkipped", {"\xFFq"}, "q"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyboardTest, TypedAheadKeysComeInOrder) {
+    testing_support::FakePort port;
+    port.Type("ab\x1b[Ac\x1b[1;5A\r");
+    Console console(port);
+    for (const std::string& key : {"a"s, "b"s, "\0"s, "c"s, "\r"s}) EXPECT_EQ(console.ReadKey(), key);
+    EXPECT_THROW(console.ReadKey(), InputEnded);
+}
+
+TEST(KeyboardTest, PaintsTheScreenWithTheCursorHiddenBeforeItWaits) {
+    testing_support::FakePort port;
+    port.Type("a");
+    Console console(port);
+    console.WriteText("Hello");
+    console.ReadKey();
+    EXPECT_NE(port.output.find("Hello"), std::string::npos);
+    EXPECT_NE(port.output.find("\x1b[?25l"), std::string::npos);
+    EXPECT_EQ(port.output.find("\x1b[?25h"), std::string::npos);
+}
+
+// ---- Upper-casing ----
+
+struct CaseChange {
+    std::string text;
+    std::string upper;
+};
+
+void PrintTo(const CaseChange& c, std::ostream* out) { *out << testing::PrintToString(c.text); }
+
+class UpperCaseTest : public testing::TestWithParam<CaseChange> {};
+
+TEST_P(UpperCaseTest, ChangesSmallLettersOnly) { EXPECT_EQ(UpperCase(GetParam().text), GetParam().upper); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UpperCaseTest,
+    testing::Values(CaseChange{"a", "A"}, CaseChange{"x", "X"}, CaseChange{"z", "Z"}, CaseChange{"X", "X"},
+                    CaseChange{"1", "1"}, CaseChange{"`", "`"}, CaseChange{"{", "{"}, CaseChange{"@", "@"},
+                    CaseChange{"\0"s, "\0"s}, CaseChange{"\x82", "\x82"}, CaseChange{"\x84", "\x84"},
+                    CaseChange{"\xE1", "\xE1"}, CaseChange{"\xFF", "\xFF"}, CaseChange{"a1b\x87z", "A1B\x87Z"},
+                    CaseChange{"", ""}));
+
+}  // namespace
+}  // namespace console
