@@ -3,9 +3,12 @@ import fcntl
 import os
 import pty
 import select
+import shlex
+import shutil
 import signal
 import struct
 import subprocess
+import tempfile
 import termios
 import time
 
@@ -167,6 +170,24 @@ class Session:
                 return code
         raise AssertionError("obmenu did not end; screen:\n" + "\n".join(self.lines()))
 
+    def press_until_exit(self, key=" ", limit=10):
+        """Presses `key` until the program ends: the failure report throws
+        away keys typed during its short pause, so one key may not be enough."""
+        end = time.monotonic() + limit
+        while time.monotonic() < end:
+            self.send(key)
+            self.pump(0.3)
+            code = self.proc.poll()
+            if code is not None:
+                self.pump(0.1)
+                return code
+        raise AssertionError("obmenu did not end; screen:\n" + "\n".join(self.lines()))
+
+    def hang_up(self):
+        """Closes the terminal's master side, as a closed terminal window does."""
+        os.close(self.master)
+        self.master = -1
+
     def modes_now(self):
         return termios.tcgetattr(self.slave)
 
@@ -185,3 +206,48 @@ class Session:
 
     def __exit__(self, *exc):
         self.close()
+
+
+class StandInTools:
+    """A directory, first on PATH, of stand-ins for the sibling tools. Each one
+    appends a marker line with its name and then its arguments, one per line,
+    to a log, and then runs its `then` shell text (nothing by default)."""
+
+    NAMES = ("obedit", "compile", "obcmdf", "ob2dll", "obdb")
+    MARKER = "=== "
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="obmenu-tools-")
+        self.log = os.path.join(self.dir, "calls.log")
+        for name in self.NAMES:
+            self.install(name)
+
+    def install(self, name, then=""):
+        path = os.path.join(self.dir, name)
+        with open(path, "w") as script:
+            script.write("#!/bin/sh\n"
+                         f"{{ echo '{self.MARKER}{name}'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }}"
+                         f" >> {shlex.quote(self.log)}\n{then}\n")
+        os.chmod(path, 0o755)
+
+    def remove(self, name):
+        os.remove(os.path.join(self.dir, name))
+
+    def env(self):
+        return {"PATH": self.dir + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")}
+
+    def calls(self):
+        """[[tool, argument, ...], ...] in the order the tools ran."""
+        if not os.path.exists(self.log):
+            return []
+        calls = []
+        with open(self.log, encoding="utf-8") as log:
+            for line in log.read().splitlines():
+                if line.startswith(self.MARKER):
+                    calls.append([line[len(self.MARKER):]])
+                else:
+                    calls[-1].append(line)
+        return calls
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
