@@ -10,17 +10,7 @@ int main(int argc, char** argv) {
     console::Console console(port);
     launcher::Launcher launcher(console);
     try {
-        try {
-            launcher.LauncherMain();
-        } catch (const console::Failure& failure) {
-            console.ReportFailure(failure);
-        } catch (const console::Break&) {
-            console.ReportBreak();
-        } catch (const console::InputEnded&) {
-            console.EndProgram();
-        }
-    } catch (const console::ProgramEnd& end) {
-        return end.status;
+        return console.Run([&] { launcher.LauncherMain(); });
     } catch (const console::Terminated&) {
         console.Abandon();
         port.EndBySignal();

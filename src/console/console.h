@@ -1,6 +1,7 @@
 #pragma once
 // The PC console services the launcher is written against: screen, keys,
 // line input, commands, program end and the failure report.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,12 @@ public:
     // Row 25 blanked, the terminal given back; throws ProgramEnd.
     [[noreturn]] void EndProgram(int status = 0);
 
-    // The ends of the program that the entry point handles, each ending in
-    // EndProgram.
+    // Runs the program to its end and gives its exit status: a failure
+    // ends in the failure report, Break and the end of input in
+    // EndProgram. Terminated is left to the caller, which ends by the signal.
+    int Run(const std::function<void()>& program);
+
+    // The ends of the program that Run handles, each ending in EndProgram.
     [[noreturn]] void ReportFailure(const Failure& failure);
     [[noreturn]] void ReportBreak();
     // For a terminating signal or an escaping exception: only the terminal given back.

@@ -70,6 +70,23 @@ void Console::ReportFailure(const Failure& failure) {
     EndProgram(kStatusAfterFailure);
 }
 
+int Console::Run(const std::function<void()>& program) {
+    try {
+        try {
+            program();
+            EndProgram();
+        } catch (const Failure& failure) {
+            ReportFailure(failure);
+        } catch (const Break&) {
+            ReportBreak();
+        } catch (const InputEnded&) {
+            EndProgram();
+        }
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+}
+
 void Console::ReportBreak() {
     HitAnyKey();
     EndProgram(kStatusAfterBreak);

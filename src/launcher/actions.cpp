@@ -15,14 +15,14 @@ const std::string kWipe(21, ' ');
 
 }  // namespace
 
-// Steps 1-3 of the one-name actions; the name is empty when abandoned.
-void Launcher::AskForName(const std::string& prompt, int prompt_column) {
+// The prompt box and the first name; the name is empty when abandoned.
+void Launcher::AskForName(const std::string& box, const std::string& prompt, int prompt_column, int input_column) {
     console_.SetColor(14, 0);
-    box_spec = kNarrowBox;
+    box_spec = box;
     DrawBox();
     console_.MoveCursor(20, prompt_column);
     console_.WriteLine(prompt);
-    console_.MoveCursor(21, 17);
+    console_.MoveCursor(21, input_column);
     console_.SetColor(15, 0);
     name_ = console_.ReadLine();
 }
@@ -34,14 +34,14 @@ void Launcher::RunTool() {
 }
 
 void Launcher::EditApplication() {
-    AskForName(" Enter the program to edit (Without extension) ", 17);
+    AskForName(kNarrowBox, " Enter the program to edit (Without extension) ", 17, 17);
     if (name_.empty()) return;
     command_line_ = {"obedit", {name_ + ".OBA"}};
     RunTool();
 }
 
 void Launcher::CompileApplication() {
-    AskForName(" Enter the program to compile(Without extension) ", 16);
+    AskForName(kNarrowBox, " Enter the program to compile(Without extension) ", 16, 17);
     if (name_.empty()) return;
     command_line_ = {"compile", {name_}};
     RunTool();
@@ -53,14 +53,7 @@ void Launcher::CreateMdfFile() {
 }
 
 void Launcher::ConvertToDll() {
-    console_.SetColor(14, 0);
-    box_spec = kWideBox;
-    DrawBox();
-    console_.MoveCursor(20, 14);
-    console_.WriteLine(kFirstDllPrompt);
-    console_.MoveCursor(21, 12);
-    console_.SetColor(15, 0);
-    name_ = console_.ReadLine();
+    AskForName(kWideBox, kFirstDllPrompt, 14, 12);
     if (name_.empty()) return;
     console_.MoveCursor(21, 12);
     console_.WriteLine(kWipe);
@@ -76,14 +69,14 @@ void Launcher::ConvertToDll() {
 }
 
 void Launcher::EditDatabase() {
-    AskForName(" Enter the database to edit  (Without extension) ", 16);
+    AskForName(kNarrowBox, " Enter the database to edit  (Without extension) ", 16, 17);
     if (name_.empty()) return;
     command_line_ = {"obdb", {name_}};
     RunTool();
 }
 
 void Launcher::EditMessageFile() {
-    AskForName(" Enter the .MSG file to edit (Without extension) ", 16);
+    AskForName(kNarrowBox, " Enter the .MSG file to edit (Without extension) ", 16, 17);
     if (name_.empty()) return;
     command_line_ = {"obedit", {name_ + ".MSG"}};
     RunTool();

@@ -40,7 +40,9 @@ public:
 private:
     void PaintTitleScreen();
     void PaintMenuScreen();
-    void AskForName(const std::string& prompt, int prompt_column);
+    void ShadeRows(int first, int last);
+    void WriteCredit();
+    void AskForName(const std::string& box, const std::string& prompt, int prompt_column, int input_column);
     void RunTool();
 
     console::Console& console_;

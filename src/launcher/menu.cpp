@@ -29,18 +29,26 @@ const std::string kMenuPanel = "061517652 ";
 
 }  // namespace
 
+void Launcher::ShadeRows(int first, int last) {
+    for (row_ = first; row_ <= last; ++row_) {
+        console_.MoveCursor(row_, 2);
+        console_.WriteText(kFillRow);
+    }
+}
+
+void Launcher::WriteCredit() {
+    console_.MoveCursor(21, 29);
+    console_.SetColor(14, 1);
+    console_.WriteLine(kCredit);
+}
+
 void Launcher::PaintTitleScreen() {
     console_.ClearScreen();
     console_.SetColor(9);
     box_spec = kBackdropFrame;
     DrawBox();
-    for (row_ = 2; row_ <= 22; ++row_) {
-        console_.MoveCursor(row_, 2);
-        console_.WriteText(kFillRow);
-    }
-    console_.MoveCursor(21, 29);
-    console_.SetColor(14, 1);
-    console_.WriteLine(kCredit);
+    ShadeRows(2, 22);
+    WriteCredit();
     console_.SetColor(15, 12);
     box_spec = kTitleBar;
     DrawBox();
@@ -85,13 +93,8 @@ void Launcher::PaintMenuScreen() {
 void Launcher::RedrawBackdrop() {
     console_.ClearScreen();
     console_.SetColor(9);
-    for (row_ = 1; row_ <= 23; ++row_) {
-        console_.MoveCursor(row_, 2);
-        console_.WriteText(kFillRow);
-    }
-    console_.MoveCursor(21, 29);
-    console_.SetColor(14, 1);
-    console_.WriteLine(kCredit);
+    ShadeRows(1, 23);
+    WriteCredit();
 }
 
 void Launcher::LauncherMain() {

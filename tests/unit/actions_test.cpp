@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "fake_port.h"
+#include "frame_text.h"
 #include "launcher/launcher.h"
 
 namespace launcher {
@@ -24,30 +25,14 @@ public:
 
     int Run(const std::string& keys) {
         port_.Type(keys);
-        try {
-            try {
-                launcher_.LauncherMain();
-            } catch (const console::Failure& failure) {
-                console_.ReportFailure(failure);
-            } catch (const console::Break&) {
-                console_.ReportBreak();
-            } catch (const console::InputEnded&) {
-                console_.EndProgram();
-            }
-        } catch (const console::ProgramEnd& end) {
-            return end.status;
-        }
+        return console_.Run([&] { launcher_.LauncherMain(); });
     }
 
     // Does a row of the screen begin with the text?
     bool Shows(const std::string& text) const {
         const terminal::Frame& frame = console_.ScreenModel().CurrentFrame();
-        for (int row = 1; row <= terminal::kRows; ++row) {
-            std::string line;
-            for (int column = 1; column <= terminal::kColumns; ++column)
-                line += static_cast<char>(frame.at(row, column).ch);
-            if (line.starts_with(text)) return true;
-        }
+        for (int row = 1; row <= terminal::kRows; ++row)
+            if (testing_support::RowText(frame, row).starts_with(text)) return true;
         return false;
     }
 
