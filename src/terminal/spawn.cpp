@@ -33,9 +33,19 @@ void WaitForWake() {
     if (poll(&fd, 1, -1) > 0) signals::DrainWakeFd();
 }
 
+// The command's own children share the launcher's process group, where the
+// interpreter would not pass the signal on to them. Only a group the launcher
+// leads is its own to signal; the launcher itself just notes the signal again.
+void PassOn(pid_t pid, int sig) {
+    if (getpgrp() == getpid())
+        kill(0, sig);
+    else
+        kill(pid, sig);
+}
+
 // The launcher is going away: so is the command, first asked, then made.
 void EndChild(pid_t pid, int sig) {
-    kill(pid, sig);
+    PassOn(pid, sig);
     const auto deadline = std::chrono::steady_clock::now() + kGraceBeforeKill;
     while (!Reaped(pid)) {
         if (std::chrono::steady_clock::now() >= deadline) {

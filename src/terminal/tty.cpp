@@ -45,29 +45,31 @@ void PosixPort::RestoreModes() {
     if (has_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &found_);
 }
 
+// Once a terminating signal has come, a terminal that takes no more output
+// may hold the program up only this long at a time.
+constexpr int kEndingWriteLimitMs = 1000;
+
 bool PosixPort::WaitWritable() {
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {signals::WakeFd(), POLLIN, 0}};
     for (;;) {
-        if (signals::Terminating() != 0) return false;
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+        const int ready = poll(fds, 2, signals::Terminating() != 0 ? kEndingWriteLimitMs : -1);
+        if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
         if (fds[1].revents & POLLIN) signals::DrainWakeFd();
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
         if (fds[0].revents & POLLOUT) return true;
     }
 }
 
+// A write blocks while the terminal does not read; a signal interrupts it,
+// and the wait goes on in poll, where a terminating signal limits it.
 bool PosixPort::Write(std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n > 0) {
+        if (!WaitWritable()) return false;
+        const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n > 0)
             bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            if (!WaitWritable()) return false;
-        } else {
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
             return false;
-        }
     }
     return true;
 }
