@@ -16,6 +16,9 @@ volatile sig_atomic_t child_ended = 0;
 const termios* found_modes = nullptr;
 
 constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// Signals the program was started with ignored (nohup, a background job)
+// stay ignored, for it and for the commands it runs.
+sigset_t ignored_at_start;
 constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction crash_previous[std::size(kCrash)];
 
@@ -97,7 +100,15 @@ void Install(const termios* modes) {
         if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     }
     found_modes = modes;
-    for (int sig : kTerminating) Handle(sig, OnTerminating);
+    sigemptyset(&ignored_at_start);
+    for (int sig : kTerminating) {
+        struct sigaction found {};
+        sigaction(sig, nullptr, &found);
+        if (found.sa_handler == SIG_IGN)
+            sigaddset(&ignored_at_start, sig);
+        else
+            Handle(sig, OnTerminating);
+    }
     Handle(SIGWINCH, OnWindowChange);
     Handle(SIGCONT, OnContinue);
     HandleStop();
@@ -138,14 +149,15 @@ void IgnoreKeyboardSignals(bool ignore) {
     for (int sig : {SIGINT, SIGQUIT}) {
         if (ignore)
             signal(sig, SIG_IGN);
-        else
+        else if (!sigismember(&ignored_at_start, sig))
             Handle(sig, OnTerminating);
     }
 }
 
 void FillHandled(sigset_t* set) {
     sigemptyset(set);
-    for (int sig : kTerminating) sigaddset(set, sig);
+    for (int sig : kTerminating)
+        if (!sigismember(&ignored_at_start, sig)) sigaddset(set, sig);
     for (int sig : kCrash) sigaddset(set, sig);
     for (int sig : {SIGWINCH, SIGCONT, SIGTSTP, SIGCHLD, SIGPIPE}) sigaddset(set, sig);
 }

@@ -102,6 +102,22 @@ class SignalTest(FaultTest):
                 self.assert_nothing_left(session)
                 self.assertEqual(self.tools.calls(), [])
 
+    def test_a_signal_ignored_at_start_stays_ignored_for_it_and_its_tools(self):
+        # As under nohup: the hang-up signal was ignored when the run began.
+        self.tools.install("compile", then="grep SigIgn /proc/self/status")
+        previous = signal.signal(signal.SIGHUP, signal.SIG_IGN)
+        try:
+            session = self.at_menu()
+        finally:
+            signal.signal(signal.SIGHUP, previous)
+        os.kill(session.proc.pid, signal.SIGHUP)
+        faultkit.open_prompt(session, "2", "PAYROLL")
+        session.send("\r")
+        self.wait_for_pause(session)
+        ignored = next(line for line in session.lines() if line.startswith("SigIgn:"))
+        self.assertTrue(int(ignored.split()[1], 16) & (1 << (signal.SIGHUP - 1)), ignored)
+        self.leave(session, " x")
+
     def test_a_terminating_signal_while_a_tool_runs_ends_the_tool_too(self):
         # The stand-in is a script with a child of its own under the
         # interpreter: all of it must go, not only the interpreter. The run
