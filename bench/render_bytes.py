@@ -89,8 +89,18 @@ class Blocked:
         return first is None or (first[0] == 0 and first[1] & select.POLLIN != 0)
 
     def writing(self):
+        """Held up writing to standard output: in write, or in the poll for
+        room to write that comes before it."""
         call = self._call()
-        return call is not None and call[0] == SYSCALLS.get("write")
+        if call is None or call[0] == "busy":
+            return False
+        nr, args = call
+        if nr == SYSCALLS.get("write"):
+            return True
+        if nr not in (SYSCALLS.get("poll"), SYSCALLS.get("ppoll")):
+            return False
+        first = self._first_pollfd(args[0])
+        return first is not None and first[0] == 1 and first[1] & select.POLLOUT != 0
 
 
 def take_terminal():
