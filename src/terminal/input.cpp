@@ -52,20 +52,6 @@ bool AllDigits(std::string_view text) {
     return true;
 }
 
-KeyEvent Unmapped() {
-    KeyEvent event;
-    event.kind = KeyEvent::Kind::Unmapped;
-    return event;
-}
-
-KeyEvent CursorReport(int row, int column) {
-    KeyEvent event;
-    event.kind = KeyEvent::Kind::CursorReport;
-    event.row = row;
-    event.column = column;
-    return event;
-}
-
 // ---- Plain bytes and UTF-8 ----
 
 std::optional<KeyEvent> AsciiByte(unsigned char b) {
@@ -95,18 +81,18 @@ std::optional<Utf8Lead> LeadOf(unsigned char b) {
 
 Step Utf8Character(std::string_view bytes, bool ended) {
     const auto lead = LeadOf(At(bytes, 0));
-    if (!lead) return Take(1, Unmapped());
+    if (!lead) return Take(1, KeyEvent::NotInCodePage());
     char32_t code_point = At(bytes, 0) & (0x7F >> lead->length);
     for (std::size_t i = 1; i < lead->length; ++i) {
-        if (i == bytes.size()) return ended ? Take(i, Unmapped()) : Wait();
+        if (i == bytes.size()) return ended ? Take(i, KeyEvent::NotInCodePage()) : Wait();
         const unsigned char b = At(bytes, i);
         const unsigned char low = i == 1 ? lead->second_low : 0x80;
         const unsigned char high = i == 1 ? lead->second_high : 0xBF;
-        if (b < low || b > high) return Take(1, Unmapped());
+        if (b < low || b > high) return Take(1, KeyEvent::NotInCodePage());
         code_point = (code_point << 6) | (b & 0x3F);
     }
     const auto code = Cp437FromCodePoint(code_point);
-    return Take(lead->length, code ? KeyEvent::Char(*code) : Unmapped());
+    return Take(lead->length, code ? KeyEvent::Char(*code) : KeyEvent::NotInCodePage());
 }
 
 // A byte that does not start an escape sequence.
@@ -358,7 +344,7 @@ private:
         if (!parameters.valid) return std::nullopt;
         if (sequence.final == 'R' && expect_report_) {
             expect_report_ = false;
-            return CursorReport(std::max(parameters[0], 1), std::max(parameters[1], 1));
+            return KeyEvent::Report(std::max(parameters[0], 1), std::max(parameters[1], 1));
         }
         if (const auto ending = NumberedKeyEnding(sequence.final)) return NumberedCsi(parameters, *ending);
         return LetterCsi(parameters, sequence.final);

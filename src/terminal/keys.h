@@ -51,6 +51,18 @@ struct KeyEvent {
         e.function = static_cast<std::uint8_t>(number);
         return e;
     }
+    static KeyEvent NotInCodePage() {
+        KeyEvent e;
+        e.kind = Kind::Unmapped;
+        return e;
+    }
+    static KeyEvent Report(int row, int column) {
+        KeyEvent e;
+        e.kind = Kind::CursorReport;
+        e.row = row;
+        e.column = column;
+        return e;
+    }
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

@@ -30,19 +30,8 @@ KeyEvent Fn(int number, unsigned modifiers = 0) {
 
 KeyEvent Char(unsigned char code, unsigned modifiers = 0) { return KeyEvent::Char(code, (modifiers & kAlt) != 0); }
 
-KeyEvent Unmapped() {
-    KeyEvent event;
-    event.kind = KeyEvent::Kind::Unmapped;
-    return event;
-}
-
-KeyEvent Report(int row, int column) {
-    KeyEvent event;
-    event.kind = KeyEvent::Kind::CursorReport;
-    event.row = row;
-    event.column = column;
-    return event;
-}
+KeyEvent Unmapped() { return KeyEvent::NotInCodePage(); }
+KeyEvent Report(int row, int column) { return KeyEvent::Report(row, column); }
 
 const KeyEvent kEsc = Char(27);
 
