@@ -26,9 +26,9 @@ struct Box {
 };
 
 // The box a descriptor asks for, when it passes the row and column tests.
-std::optional<Box> Accepted(const std::string& spec) {
-    const auto field = [&spec](std::size_t at) {
-        return console::StringToNumber(at < spec.size() ? std::string_view(spec).substr(at, 2) : "");
+std::optional<Box> Accepted(const std::string& descriptor) {
+    const auto field = [&descriptor](std::size_t at) {
+        return console::StringToNumber(at < descriptor.size() ? std::string_view(descriptor).substr(at, 2) : "");
     };
     const double top = field(0), left = field(2), bottom = field(4), right = field(6);
     if (top < 1 || top >= bottom || bottom > kTextAreaRows || left < 1 || left >= right || right > terminal::kColumns)

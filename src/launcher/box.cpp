@@ -10,8 +10,8 @@ namespace launcher {
 
 namespace {
 
-std::string Field(const std::string& spec, std::size_t position, std::size_t length) {
-    return position < spec.size() ? spec.substr(position, length) : std::string();
+std::string Field(const std::string& descriptor, std::size_t position, std::size_t length) {
+    return position < descriptor.size() ? descriptor.substr(position, length) : std::string();
 }
 
 BorderSet BorderOf(const std::string& style) {
