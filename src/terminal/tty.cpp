@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,17 +21,18 @@ namespace terminal {
 PosixPort::PosixPort() {
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    has_modes_ = tcgetattr(STDIN_FILENO, &found_) == 0;
-    interactive_ = has_modes_ && isatty(STDOUT_FILENO);
-    signals::Install(has_modes_ ? &found_ : nullptr);
+    found_ = std::make_unique<termios>();
+    if (tcgetattr(STDIN_FILENO, found_.get()) != 0) found_.reset();
+    interactive_ = found_ && isatty(STDOUT_FILENO);
+    signals::Install(found_.get());
     EnterRawMode();
 }
 
 PosixPort::~PosixPort() { RestoreModes(); }
 
 void PosixPort::EnterRawMode() {
-    if (!has_modes_) return;
-    termios raw = found_;
+    if (!found_) return;
+    termios raw = *found_;
     // Keys arrive one by one, unechoed, untranslated; Ctrl-C, Ctrl-S and
     // Ctrl-Z are keys like any other. Output processing stays as found.
     raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
@@ -42,7 +44,7 @@ void PosixPort::EnterRawMode() {
 }
 
 void PosixPort::RestoreModes() {
-    if (has_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &found_);
+    if (found_) tcsetattr(STDIN_FILENO, TCSANOW, found_.get());
 }
 
 // Once a terminating signal has come, a terminal that takes no more output

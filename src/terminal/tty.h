@@ -1,11 +1,13 @@
 #pragma once
 // The real terminal: standard input and output, raw mode and its exact
 // restoration, window size, signals, and running commands.
+#include <memory>
 #include <string>
-#include <termios.h>
 #include <vector>
 
 #include "terminal/port.h"
+
+struct termios;
 
 namespace terminal {
 
@@ -34,8 +36,7 @@ private:
     void EnterRawMode();
     bool WaitWritable();
 
-    bool has_modes_ = false;  // standard input is a terminal
-    termios found_{};
+    std::unique_ptr<termios> found_;  // null when standard input is not a terminal
     bool interactive_ = false;
     bool utf8_ = false;
 };
