@@ -102,6 +102,18 @@ class SignalTest(FaultTest):
                 self.assert_nothing_left(session)
                 self.assertEqual(self.tools.calls(), [])
 
+    def test_a_stop_from_outside_gives_the_terminal_back_and_a_continue_takes_it_again(self):
+        # The kernel drops the stop itself for a session leader like this
+        # run; what comes before and after it is the program's own.
+        session = self.at_menu()
+        os.kill(session.proc.pid, signal.SIGTSTP)
+        session.wait_for(lambda: session.modes_now() == session.modes_before and session.cursor()[2])
+        session.stream.feed(b"\x1b[0m\x1b[2J")  # the shell has the screen meanwhile
+        os.kill(session.proc.pid, signal.SIGCONT)
+        pictures.wait_for_picture(session, pictures.first_menu())
+        session.wait_for(lambda: session.modes_now() != session.modes_before and not session.cursor()[2])
+        self.leave(session)
+
     def test_a_signal_ignored_at_start_stays_ignored_for_it_and_its_tools(self):
         # As under nohup: the hang-up signal was ignored when the run began.
         self.tools.install("compile", then="grep SigIgn /proc/self/status")
