@@ -16,8 +16,6 @@ public:
     // Sends what changed; throws InputEnded when the terminal is gone, or
     // Terminated when it took no output after a terminating signal.
     void Flush();
-    // As Flush, for the way out, where a lost terminal changes nothing.
-    void FlushQuietly();
     void Bell() { pending_ += '\a'; }
     // Bytes that go out before the next picture, such as a question to the terminal.
     void Send(std::string_view bytes) { pending_ += bytes; }
@@ -28,7 +26,8 @@ public:
     void Release();
 
 private:
-    bool Deliver();
+    // What is waiting to go out, and the picture's changes.
+    std::string TakeOutput();
 
     terminal::Port& port_;
     const Screen& screen_;

@@ -12,7 +12,6 @@ namespace {
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t terminating = 0;
 volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t child_ended = 0;
 const termios* found_modes = nullptr;
 
 constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
@@ -70,10 +69,8 @@ void OnContinue(int sig) {
     OnWindowChange(sig);
 }
 
-void OnChild(int) {
-    child_ended = 1;
-    Wake();
-}
+// The wait for a command looks at the command itself; the signal only wakes it.
+void OnChild(int) { Wake(); }
 
 // Only async-signal-safe calls: give the terminal back, then let the
 // previous handler (the default, or a sanitizer's) deal with the crash.
@@ -136,12 +133,6 @@ int Terminating() { return terminating; }
 bool TakeResized() {
     if (!resized) return false;
     resized = 0;
-    return true;
-}
-
-bool TakeChildEnded() {
-    if (!child_ended) return false;
-    child_ended = 0;
     return true;
 }
 

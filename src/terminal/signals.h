@@ -16,9 +16,8 @@ void DrainWakeFd();
 
 // The terminating signal that arrived (SIGTERM, SIGHUP, SIGQUIT, SIGINT), or 0.
 int Terminating();
-// Each is true once per arrival.
+// True once per window change (or continue after a stop).
 bool TakeResized();
-bool TakeChildEnded();
 
 // While a command runs the launcher ignores the keyboard's SIGINT and
 // SIGQUIT, which go to the command.

@@ -76,7 +76,6 @@ RunStatus PosixPort::Run(const std::string& program, const std::vector<std::stri
 
     RestoreModes();
     signals::IgnoreKeyboardSignals(true);
-    signals::TakeChildEnded();
     pid_t pid = 0;
     const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
