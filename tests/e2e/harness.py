@@ -160,10 +160,14 @@ class Session:
         return self.screen.cursor.y + 1, self.screen.cursor.x + 1, not self.screen.cursor.hidden
 
     # -- the end ----------------------------------------------------------
-    def wait_exit(self, limit=10):
+    def wait_exit(self, limit=10, pressing=None):
+        """The exit status, once the program has ended; with `pressing`, that
+        key is sent again and again meanwhile."""
         end = time.monotonic() + limit
         while time.monotonic() < end:
-            self.pump(0.05)
+            if pressing is not None:
+                self.send(pressing)
+            self.pump(0.05 if pressing is None else 0.3)
             code = self.proc.poll()
             if code is not None:
                 self.pump(0.1)
@@ -171,17 +175,9 @@ class Session:
         raise AssertionError("obmenu did not end; screen:\n" + "\n".join(self.lines()))
 
     def press_until_exit(self, key=" ", limit=10):
-        """Presses `key` until the program ends: the failure report throws
-        away keys typed during its short pause, so one key may not be enough."""
-        end = time.monotonic() + limit
-        while time.monotonic() < end:
-            self.send(key)
-            self.pump(0.3)
-            code = self.proc.poll()
-            if code is not None:
-                self.pump(0.1)
-                return code
-        raise AssertionError("obmenu did not end; screen:\n" + "\n".join(self.lines()))
+        """The failure report throws away keys typed during its short pause,
+        so one key may not be enough."""
+        return self.wait_exit(limit, pressing=key)
 
     def hang_up(self):
         """Closes the terminal's master side, as a closed terminal window does."""

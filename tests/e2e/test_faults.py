@@ -71,6 +71,11 @@ class FaultTest(FaultChecks, unittest.TestCase):
     def wait_for_pause(self, session):
         session.wait_for(lambda: session.row_text(23).startswith(PAUSE))
 
+    def leave_pause(self, session):
+        """A key at the pause brings the menu back over a cleared screen."""
+        session.send(" ")
+        pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+
     def leave(self, session, keys="x"):
         """Ends the run from the menu with its keys; it must end with status 0."""
         session.send(keys)
@@ -184,8 +189,7 @@ class SignalTest(FaultTest):
                 interrupt(session)
                 self.wait_for_pause(session)
                 self.assertFalse(faultkit.alive(self.tools.pids()[-1]), "the tool still runs")
-                session.send(" ")
-                pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+                self.leave_pause(session)
                 self.leave(session)
 
 
@@ -248,8 +252,7 @@ class NotATerminalTest(FaultTest):
             faultkit.open_prompt(session, "2", "PAYROLL")
             session.send("\r")
             self.wait_for_pause(session)
-            session.send(" ")
-            pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+            self.leave_pause(session)
         self.assertEqual(session.questions, 0)
         self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]] * 3)
         self.leave(session)
@@ -263,8 +266,7 @@ class NotATerminalTest(FaultTest):
             session.send("3")
             self.wait_for_pause(session)
             self.assertEqual(session.questions, round_trip)
-            session.send(" ")
-            pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+            self.leave_pause(session)
         self.leave(session)
 
 
@@ -289,8 +291,7 @@ class ResizeTest(FaultTest):
         session.send("ROLL\r")
         self.wait_for_pause(session)
         self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]])
-        session.send(" ")
-        pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+        self.leave_pause(session)
         self.leave(session)
 
     def test_a_resize_while_a_tool_runs(self):
@@ -305,8 +306,7 @@ class ResizeTest(FaultTest):
         session.settle()
         session.resize(25, 80)
         self.wait_for_pause(session)
-        session.send(" ")
-        pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+        self.leave_pause(session)
         self.leave(session)
 
 
@@ -340,8 +340,7 @@ class LineNoiseTest(FaultTest):
         session.send("NAME\r")
         self.wait_for_pause(session)
         self.assertEqual(self.tools.calls(), [["compile", "NAME"]])
-        session.send(" ")
-        pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+        self.leave_pause(session)
         self.leave(session)
 
 
@@ -380,8 +379,7 @@ class InterruptedCallsTest(FaultTest):
         session.send("\r")
         self.wait_for_pause(session)
         self.assertEqual(self.tools.calls(), [["compile", name]])
-        session.send(" ")
-        pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+        self.leave_pause(session)
         self.leave(session)
 
     def test_a_terminal_that_reads_slowly_gets_the_whole_picture(self):
@@ -402,8 +400,7 @@ class InterruptedCallsTest(FaultTest):
         session.send("\r")
         self.wait_for_pause(session)
         self.assertEqual(self.tools.calls(), [["obcmdf"], ["compile", "AB"]])
-        session.send(" ")
-        pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+        self.leave_pause(session)
         self.leave(session)
 
     def test_a_terminal_that_stops_reading_does_not_keep_a_signal_from_ending_it(self):
