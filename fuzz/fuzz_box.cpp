@@ -17,9 +17,9 @@
 namespace {
 
 using fuzz::Require;
+using terminal::kTextAreaRows;
 
 constexpr std::size_t kLongestDescriptor = 16;
-constexpr int kTextAreaRows = 24;
 
 struct Box {
     int top, left, bottom, right;

@@ -34,8 +34,8 @@ void RequireConsistent(const KeyEvent& event, bool report_expected) {
         Require(event.code == KeyCode::Function ? event.function >= 1 && event.function <= 20 : event.function == 0,
                 "function key number");
         break;
-    case KeyEvent::Kind::Unmapped:
-        Require(no_key && no_position && event.ch == 0, "unmapped event");
+    case KeyEvent::Kind::NotInCodePage:
+        Require(no_key && no_position && event.ch == 0, "character not in the code page");
         break;
     case KeyEvent::Kind::CursorReport:
         Require(report_expected && event.row >= 1 && event.column >= 1, "cursor report");
@@ -43,20 +43,20 @@ void RequireConsistent(const KeyEvent& event, bool report_expected) {
     }
 }
 
-void Drain(KeyDecoder& decoder, bool input_ended, std::vector<KeyEvent>& events) {
-    while (auto event = decoder.Next(input_ended)) events.push_back(*event);
+void Drain(KeyDecoder& decoder, KeyDecoder::Tail tail, std::vector<KeyEvent>& events) {
+    while (auto event = decoder.Next(tail)) events.push_back(*event);
 }
 
 // After a timeout nothing is left over: a key that comes next decodes as
 // itself, whatever came before, even when its bytes arrive one by one.
 void RequireSettlesBeforeUp(KeyDecoder decoder) {
     std::vector<KeyEvent> events;
-    Drain(decoder, true, events);
+    Drain(decoder, KeyDecoder::Tail::Settle, events);
     Require(!decoder.HasPartial(), "nothing left after a timeout");
     events.clear();
     for (const char byte : kUp) {
         decoder.Feed(std::string_view(&byte, 1));
-        Drain(decoder, false, events);
+        Drain(decoder, KeyDecoder::Tail::Wait, events);
     }
     Require(events.size() == 1 && events[0] == KeyEvent::Key(KeyCode::Up) && !decoder.HasPartial(),
             "Up after a timeout");
@@ -113,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        : rest;
         decoder.Feed(std::string_view(bytes).substr(at, length));
         at += length;
-        Drain(decoder, false, events);
+        Drain(decoder, KeyDecoder::Tail::Wait, events);
         if (read == timeout_after) RequireSettlesBeforeUp(decoder);
     }
-    Drain(decoder, true, events);
+    Drain(decoder, KeyDecoder::Tail::Settle, events);
     Require(!decoder.HasPartial(), "buffer empty at the end");
 
     // The pieces the bytes came in must not matter: a decision taken while
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole.Feed(bytes);
     std::vector<KeyEvent> at_once;
     at_once.reserve(bytes.size());
-    Drain(whole, true, at_once);
+    Drain(whole, KeyDecoder::Tail::Settle, at_once);
     Require(events == at_once, "same keys whatever the reads");
 
     Require(events.size() <= bytes.size(), "at most one key per byte");

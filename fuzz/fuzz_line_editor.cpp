@@ -19,12 +19,12 @@ namespace {
 using fuzz::Require;
 using terminal::kColumns;
 using terminal::kRows;
+using terminal::kTextAreaRows;
 
 constexpr std::size_t kLongestRead = 32;
 // A few lines show that each starts afresh where the last one left the
 // cursor; more only cost time.
 constexpr int kMostLines = 4;
-constexpr int kTextAreaRows = 24;
 // The screen starts blank in light grey on black; the editor's colours are
 // never these, so the cells it wrote can be told from the rest.
 constexpr std::uint8_t kUntouched = 0x07;

@@ -1,9 +1,14 @@
 #include "console/console.h"
+
 #include <algorithm>
+
+#include "console/lineedit.h"
 
 namespace console {
 
 Console::Console(terminal::Port& port) : port_(port), display_(port, screen_), keyboard_(port, display_) {}
+
+std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_).Read(); }
 
 void Console::RunCommand(const CommandLine& command, Location where) {
     if (command.Text().size() > kLongestCommandLine) throw Failure{kIllegalFunctionCall, where};

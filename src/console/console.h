@@ -36,24 +36,24 @@ public:
     std::string ReadLine();
     void RunCommand(const CommandLine& command, Location where = Here());
 
-    // Row 25 blanked, the terminal given back; throws ProgramEnd.
-    [[noreturn]] void EndProgram(int status = 0);
+    // Ends the program with the status; Run gives the terminal back.
+    [[noreturn]] void EndProgram(int status = 0) { throw ProgramEnd{status}; }
 
     // Runs the program to its end and gives its exit status: a failure
-    // ends in the failure report, Break and the end of input in
-    // EndProgram. Terminated is left to the caller, which ends by the signal.
+    // ends in the failure report, Break in its own, and the end of input as
+    // EndProgram does. Terminated is left to the caller, which ends by the signal.
     int Run(const std::function<void()>& program);
 
-    // The ends of the program that Run handles, each ending in EndProgram.
-    [[noreturn]] void ReportFailure(const Failure& failure);
-    [[noreturn]] void ReportBreak();
     // For a terminating signal or an escaping exception: only the terminal given back.
     void Abandon();
 
     const Screen& ScreenModel() const { return screen_; }
 
 private:
+    void ReportFailure(const Failure& failure);
     void HitAnyKey();
+    // Row 25 blanked, the cursor shown, the terminal given back.
+    int Close(int status);
 
     terminal::Port& port_;
     Screen screen_;

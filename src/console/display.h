@@ -16,7 +16,7 @@ public:
     // Sends what changed; throws InputEnded when the terminal is gone, or
     // Terminated when it took no output after a terminating signal.
     void Flush();
-    void Bell() { pending_ += '\a'; }
+    void Bell() { pending_ += terminal::kBell; }
     // Bytes that go out before the next picture, such as a question to the terminal.
     void Send(std::string_view bytes) { pending_ += bytes; }
     // The terminal may show anything now (a command wrote to it, or it

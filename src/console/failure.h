@@ -29,7 +29,7 @@ struct InputEnded {};
 // A terminating signal arrived.
 struct Terminated {};
 
-// EndProgram: the program is over and the terminal already restored.
+// EndProgram: the program is over.
 struct ProgramEnd {
     int status;
 };

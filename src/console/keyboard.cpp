@@ -9,6 +9,7 @@ namespace console {
 using terminal::KeyCode;
 using terminal::KeyEvent;
 using terminal::ReadStatus;
+using Tail = terminal::KeyDecoder::Tail;
 
 namespace {
 
@@ -23,7 +24,7 @@ std::optional<char> PcKey(const KeyEvent& key) {
         return key.alt ? '\0' : static_cast<char>(key.ch);
     case KeyEvent::Kind::Special:
         break;
-    case KeyEvent::Kind::Unmapped:
+    case KeyEvent::Kind::NotInCodePage:
     case KeyEvent::Kind::CursorReport:
         return std::nullopt;
     }
@@ -65,8 +66,8 @@ bool Keyboard::Fill(int timeout_ms) {
     }
 }
 
-std::optional<KeyEvent> Keyboard::Decoded(bool input_ended) {
-    while (auto key = decoder_.Next(input_ended)) {
+std::optional<KeyEvent> Keyboard::Decoded(Tail tail) {
+    while (auto key = decoder_.Next(tail)) {
         if (key->kind != KeyEvent::Kind::CursorReport) return key;
     }
     return std::nullopt;
@@ -79,11 +80,11 @@ KeyEvent Keyboard::Next() {
         return key;
     }
     for (;;) {
-        if (auto key = Decoded(false)) return *key;
+        if (auto key = Decoded(Tail::Wait)) return *key;
         display_.Flush();
         const bool partial = decoder_.HasPartial();
         if (ended_ || !Fill(partial ? terminal::KeyDecoder::kSequenceTimeoutMs : -1)) {
-            if (auto key = Decoded(true)) return *key;
+            if (auto key = Decoded(Tail::Settle)) return *key;
             if (ended_) throw InputEnded{};
         }
     }
@@ -95,8 +96,8 @@ std::optional<KeyEvent> Keyboard::NextIfTyped() {
         queue_.pop_front();
         return key;
     }
-    if (auto key = Decoded(false)) return key;
-    if (!ended_ && Fill(0)) return Decoded(false);
+    if (auto key = Decoded(Tail::Wait)) return key;
+    if (!ended_ && Fill(0)) return Decoded(Tail::Wait);
     return std::nullopt;
 }
 
@@ -111,11 +112,11 @@ void Keyboard::DiscardTypeahead() {
 std::optional<std::pair<int, int>> Keyboard::AskCursorPosition() {
     using Clock = std::chrono::steady_clock;
     decoder_.ExpectCursorReport(true);
-    display_.Send("\x1b[6n");
+    display_.Send(terminal::KeyDecoder::kCursorPositionQuestion);
     display_.Flush();
     const auto deadline = Clock::now() + std::chrono::milliseconds(kCursorReportTimeoutMs);
     for (;;) {
-        while (auto key = decoder_.Next(false)) {
+        while (auto key = decoder_.Next()) {
             if (key->kind == KeyEvent::Kind::CursorReport) return std::pair{key->row, key->column};
             queue_.push_back(*key);
         }

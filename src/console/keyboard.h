@@ -31,7 +31,7 @@ public:
 private:
     // Reads more input into the decoder; false when the time limit ran out.
     bool Fill(int timeout_ms);
-    std::optional<terminal::KeyEvent> Decoded(bool input_ended);
+    std::optional<terminal::KeyEvent> Decoded(terminal::KeyDecoder::Tail tail);
 
     terminal::Port& port_;
     Display& display_;

@@ -1,6 +1,5 @@
 #include "console/lineedit.h"
 
-#include "console/console.h"
 #include "console/failure.h"
 
 namespace console {
@@ -8,20 +7,14 @@ namespace console {
 using terminal::CursorShape;
 using terminal::KeyCode;
 using terminal::KeyEvent;
+using terminal::kTextAreaRows;
 
 namespace {
 
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kEsc = 27;
-constexpr unsigned char kCtrlC = 3;
 constexpr int kTabStop = 8;
-constexpr int kTextAreaRows = 24;
 
 bool Typeable(const KeyEvent& key) {
-    return key.kind == KeyEvent::Kind::Character && !key.alt && key.ch >= 32 && key.ch != 127;
+    return key.kind == KeyEvent::Kind::Character && !key.alt && key.ch >= 32 && key.ch != terminal::kDelete;
 }
 
 // Letters and digits, the accented letters of code page 437 among them.
@@ -31,8 +24,6 @@ bool InWord(unsigned char ch) {
 }
 
 }  // namespace
-
-std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_).Read(); }
 
 LineEditor::LineEditor(Screen& screen, Keyboard& keyboard, Display& display)
     : screen_(screen), keyboard_(keyboard), display_(display) {
@@ -133,8 +124,8 @@ bool LineEditor::Handle(const KeyEvent& key) {
         return false;
     }
     switch (key.ch) {
-    case kEnter:
-    case kLineFeed:
+    case terminal::kEnter:
+    case terminal::kLineFeed:
         insert_ = false;
         Finish();
         // A line that fills its last row to column 80 ends there, pending.
@@ -142,20 +133,20 @@ bool LineEditor::Handle(const KeyEvent& key) {
             screen_.PlaceCursor(RowOf(line_.size() - 1), terminal::kColumns + 1);
         screen_.LineEnd();
         return true;
-    case kCtrlC:
+    case terminal::kCtrlC:
         Break();
-    case kBackspace:
+    case terminal::kBackspace:
         if (cursor_ > 0)
             Erase(--cursor_, 1);
         else if (!line_.empty())
             Erase(0, 1);
         return false;
-    case kEsc:
+    case terminal::kEscape:
         insert_ = false;
         cursor_ = 0;
         Erase(0, line_.size());
         return false;
-    case kTab:
+    case terminal::kTab:
         Place(std::string(kTabStop - cursor_ % kTabStop, ' '));
         return false;
     default:

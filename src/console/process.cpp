@@ -35,11 +35,11 @@ std::string Padded(std::string_view text, std::size_t width) {
 
 }  // namespace
 
-void Console::EndProgram(int status) {
+int Console::Close(int status) {
     screen_.BlankRow(terminal::kRows, AttributeOf(7, 0));
     screen_.ShowCursor(true);
     Abandon();
-    throw ProgramEnd{status};
+    return status;
 }
 
 void Console::Abandon() {
@@ -67,29 +67,22 @@ void Console::ReportFailure(const Failure& failure) {
     screen_.WriteText(failure.message + " in module " + Padded(kModule, 8) + " at address " + Address(failure.where));
     screen_.LineEnd();
     HitAnyKey();
-    EndProgram(kStatusAfterFailure);
 }
 
 int Console::Run(const std::function<void()>& program) {
     try {
-        try {
-            program();
-            EndProgram();
-        } catch (const Failure& failure) {
-            ReportFailure(failure);
-        } catch (const Break&) {
-            ReportBreak();
-        } catch (const InputEnded&) {
-            EndProgram();
-        }
+        program();
     } catch (const ProgramEnd& end) {
-        return end.status;
+        return Close(end.status);
+    } catch (const Failure& failure) {
+        ReportFailure(failure);
+        return Close(kStatusAfterFailure);
+    } catch (const Break&) {
+        HitAnyKey();
+        return Close(kStatusAfterBreak);
+    } catch (const InputEnded&) {
     }
-}
-
-void Console::ReportBreak() {
-    HitAnyKey();
-    EndProgram(kStatusAfterBreak);
+    return Close(0);
 }
 
 }  // namespace console

@@ -7,9 +7,9 @@ namespace console {
 
 using terminal::kColumns;
 using terminal::kRows;
+using terminal::kTextAreaRows;
 
 namespace {
-constexpr int kTextAreaRows = 24;  // rows 1-24 scroll; row 25 never does
 constexpr int kPendingColumn = kColumns + 1;
 constexpr std::size_t kLongText = 256;
 }  // namespace

@@ -30,6 +30,11 @@ int Whole(double value) { return static_cast<int>(value < 0 ? value - 0.5 : valu
 
 }  // namespace
 
+void Launcher::DrawBox(const std::string& descriptor) {
+    box_spec = descriptor;
+    DrawBox();
+}
+
 void Launcher::DrawBox() {
     top_ = console::StringToNumber(Field(box_spec, 0, 2));
     left_ = console::StringToNumber(Field(box_spec, 2, 2));
@@ -60,16 +65,14 @@ void Launcher::DrawBox() {
     const int inner = right - left - 1;
     run_ = Repeated(border_.horizontal, inner);
 
-    console_.MoveCursor(top, left);
-    console_.WriteLine(border_.top_left + run_ + border_.top_right);
+    WriteLineAt(top, left, border_.top_left + run_ + border_.top_right);
     for (int row = top + 1; row <= bottom - 1; ++row) {
         console_.MoveCursor(row, left);
         console_.WriteText(border_.vertical);
         console_.WriteText(std::string(static_cast<std::size_t>(inner), ' '));
         console_.WriteLine(border_.vertical);
     }
-    console_.MoveCursor(bottom, left);
-    console_.WriteLine(border_.bottom_left + run_ + border_.bottom_right);
+    WriteLineAt(bottom, left, border_.bottom_left + run_ + border_.bottom_right);
 }
 
 }  // namespace launcher

@@ -2,6 +2,7 @@
 // The launch menu of the Orvenbrook system: title screen, menu, framed
 // boxes and the six tool actions, as one routine per screen step.
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -17,6 +18,9 @@ struct BorderSet {
     std::string bottom_right;
 };
 
+// A tool that takes one typed name: its prompt and command line.
+struct NameAction;
+
 class Launcher {
 public:
     explicit Launcher(console::Console& console) : console_(console) {}
@@ -25,6 +29,8 @@ public:
     [[noreturn]] void LauncherMain();
     void RedrawBackdrop();
     void DrawBox();
+    // DrawBox with this descriptor.
+    void DrawBox(const std::string& descriptor);
 
     void EditApplication();
     void CompileApplication();
@@ -38,16 +44,19 @@ public:
     std::string box_spec;
 
 private:
+    // MoveCursor, then WriteLine.
+    void WriteLineAt(int row, int column, std::string_view text, console::Location where = console::Here());
     void PaintTitleScreen();
     void PaintMenuScreen();
     void ShadeRows(int first, int last);
     void WriteCredit();
-    void AskForName(const std::string& box, const std::string& prompt, int prompt_column, int input_column);
+    void CastShadow(int column, int first, int last, int below_column, std::string_view below);
+    void AskForName(const std::string& box, std::string_view prompt, int prompt_column, int input_column);
     void RunTool();
+    void RunToolOnName(const NameAction& action);
 
     console::Console& console_;
     std::string key_;
-    int row_ = 0;
     std::string name_;
     std::string second_name_;
     console::CommandLine command_line_;

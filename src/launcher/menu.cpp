@@ -11,9 +11,19 @@ namespace {
 constexpr std::string_view kTitle = " Orvenbrook Launch Menu ";
 constexpr std::string_view kCredit = " Author: E. Orvenbrook ";
 constexpr std::string_view kNotice = " Copyright 1994 Orvenbrook Ltd. ";
-constexpr std::string_view kItems[] = {
-    "(1) Edit an Application", "(2) Compile Application", "(3) Create an .MDF file",
-    "(4) Convert .OBC->.DLL ", "(5) Edit a Database file", "(6) Edit a message file",
+// The items the keys 1 to 6 choose, in the order they are shown and tried.
+struct MenuItem {
+    std::string_view key;
+    std::string_view label;
+    void (Launcher::*action)();
+};
+constexpr MenuItem kItems[] = {
+    {"1", "(1) Edit an Application", &Launcher::EditApplication},
+    {"2", "(2) Compile Application", &Launcher::CompileApplication},
+    {"3", "(3) Create an .MDF file", &Launcher::CreateMdfFile},
+    {"4", "(4) Convert .OBC->.DLL ", &Launcher::ConvertToDll},
+    {"5", "(5) Edit a Database file", &Launcher::EditDatabase},
+    {"6", "(6) Edit a message file", &Launcher::EditMessageFile},
 };
 constexpr std::string_view kExitItem = "(X) Exit to DOS";
 static_assert(kTitle.size() == 24 && kCredit.size() == 23 && kNotice.size() == 32);
@@ -29,65 +39,56 @@ const std::string kMenuPanel = "061517652 ";
 
 }  // namespace
 
+void Launcher::WriteLineAt(int row, int column, std::string_view text, console::Location where) {
+    console_.MoveCursor(row, column, where);
+    console_.WriteLine(text);
+}
+
 void Launcher::ShadeRows(int first, int last) {
-    for (row_ = first; row_ <= last; ++row_) {
-        console_.MoveCursor(row_, 2);
+    for (int row = first; row <= last; ++row) {
+        console_.MoveCursor(row, 2);
         console_.WriteText(kFillRow);
     }
 }
 
 void Launcher::WriteCredit() {
-    console_.MoveCursor(21, 29);
     console_.SetColor(14, 1);
-    console_.WriteLine(kCredit);
+    WriteLineAt(21, 29, kCredit);
+}
+
+// The dark grey shadow of a panel: a cell in `column` on rows `first` to
+// `last`, then the row of shadow below.
+void Launcher::CastShadow(int column, int first, int last, int below_column, std::string_view below) {
+    console_.SetColor(8, 0);
+    for (int row = first; row <= last; ++row) WriteLineAt(row, column, kShadowCell);
+    WriteLineAt(last + 1, below_column, below);
 }
 
 void Launcher::PaintTitleScreen() {
     console_.ClearScreen();
     console_.SetColor(9);
-    box_spec = kBackdropFrame;
-    DrawBox();
+    DrawBox(kBackdropFrame);
     ShadeRows(2, 22);
     WriteCredit();
     console_.SetColor(15, 12);
-    box_spec = kTitleBar;
-    DrawBox();
+    DrawBox(kTitleBar);
     console_.SetColor(15, 0);
-    console_.MoveCursor(12, 27);
-    console_.WriteLine(kTitle);
-    console_.SetColor(8, 0);
-    console_.MoveCursor(12, 55);
-    console_.WriteLine(kShadowCell);
-    console_.MoveCursor(13, 55);
-    console_.WriteLine(kShadowCell);
-    console_.MoveCursor(14, 24);
-    console_.WriteLine(kTitleShadow);
+    WriteLineAt(12, 27, kTitle);
+    CastShadow(55, 12, 13, 24, kTitleShadow);
 }
 
 void Launcher::PaintMenuScreen() {
     console_.SetColor(15, 1);
-    box_spec = kMenuPanel;
-    DrawBox();
-    console_.MoveCursor(2, 28);
+    DrawBox(kMenuPanel);
     console_.SetColor(15, 3);
-    console_.WriteLine(kTitle);
+    WriteLineAt(2, 28, kTitle);
     console_.SetColor(14, 1);
-    console_.MoveCursor(4, 24);
-    console_.WriteLine(kNotice);
+    WriteLineAt(4, 24, kNotice);
     console_.SetColor(15, 1);
-    for (int item = 0; item < 6; ++item) {
-        console_.MoveCursor(8 + item, 28);
-        console_.WriteLine(kItems[item]);
-    }
-    console_.MoveCursor(15, 28);
-    console_.WriteLine(kExitItem);
-    console_.SetColor(8, 0);
-    for (row_ = 7; row_ <= 17; ++row_) {
-        console_.MoveCursor(row_, 66);
-        console_.WriteLine(kShadowCell);
-    }
-    console_.MoveCursor(18, 16);
-    console_.WriteLine(kMenuShadow);
+    int row = 8;
+    for (const MenuItem& item : kItems) WriteLineAt(row++, 28, item.label);
+    WriteLineAt(15, 28, kExitItem);
+    CastShadow(66, 7, 17, 16, kMenuShadow);
 }
 
 void Launcher::RedrawBackdrop() {
@@ -107,18 +108,9 @@ void Launcher::LauncherMain() {
             console_.ClearScreen();
             console_.EndProgram();
         }
-        using Action = void (Launcher::*)();
-        static constexpr struct {
-            const char* key;
-            Action action;
-        } kActions[] = {
-            {"1", &Launcher::EditApplication}, {"2", &Launcher::CompileApplication},
-            {"3", &Launcher::CreateMdfFile},   {"4", &Launcher::ConvertToDll},
-            {"5", &Launcher::EditDatabase},    {"6", &Launcher::EditMessageFile},
-        };
-        for (const auto& [action_key, action] : kActions) {
-            if (key_ == action_key) {
-                (this->*action)();
+        for (const MenuItem& item : kItems) {
+            if (key_ == item.key) {
+                (this->*item.action)();
                 RedrawBackdrop();
                 PaintMenuScreen();
                 break;

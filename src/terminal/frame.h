@@ -10,6 +10,8 @@ namespace terminal {
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 inline constexpr int kCells = kRows * kColumns;
+// Rows 1-24 scroll; row 25 never does.
+inline constexpr int kTextAreaRows = 24;
 
 struct Cell {
     std::uint8_t ch = ' ';

@@ -9,11 +9,6 @@
 namespace terminal {
 namespace {
 
-constexpr unsigned char kEscape = 0x1B;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kDelete = 127;
-constexpr unsigned char kEnter = 13;
-
 // No terminal sends a key sequence this long; a longer one is line noise
 // and is dropped rather than buffered for ever.
 constexpr std::size_t kMaxSequence = 64;
@@ -79,12 +74,12 @@ std::optional<Utf8Lead> LeadOf(unsigned char b) {
     return std::nullopt;
 }
 
-Step Utf8Character(std::string_view bytes, bool ended) {
+Step Utf8Character(std::string_view bytes, bool settle) {
     const auto lead = LeadOf(At(bytes, 0));
     if (!lead) return Take(1, KeyEvent::NotInCodePage());
     char32_t code_point = At(bytes, 0) & (0x7F >> lead->length);
     for (std::size_t i = 1; i < lead->length; ++i) {
-        if (i == bytes.size()) return ended ? Take(i, KeyEvent::NotInCodePage()) : Wait();
+        if (i == bytes.size()) return settle ? Take(i, KeyEvent::NotInCodePage()) : Wait();
         const unsigned char b = At(bytes, i);
         const unsigned char low = i == 1 ? lead->second_low : 0x80;
         const unsigned char high = i == 1 ? lead->second_high : 0xBF;
@@ -96,10 +91,10 @@ Step Utf8Character(std::string_view bytes, bool ended) {
 }
 
 // A byte that does not start an escape sequence.
-Step PlainCharacter(std::string_view bytes, bool ended) {
+Step PlainCharacter(std::string_view bytes, bool settle) {
     const unsigned char b = At(bytes, 0);
     if (b < 0x80) return Take(1, AsciiByte(b));
-    return Utf8Character(bytes, ended);
+    return Utf8Character(bytes, settle);
 }
 
 // ---- Escape sequence grammar ----
@@ -281,9 +276,9 @@ std::optional<KeyEvent> Ss3Event(const Sequence& sequence) {
 }
 
 // The Linux console's F1..F5: ESC [ [ A..E.
-Step LinuxFunctionKey(std::string_view bytes, bool ended) {
+Step LinuxFunctionKey(std::string_view bytes, bool settle) {
     constexpr std::size_t kLength = 4;
-    if (bytes.size() < kLength) return ended ? Take(bytes.size()) : Wait();
+    if (bytes.size() < kLength) return settle ? Take(bytes.size()) : Wait();
     const unsigned char final = At(bytes, kLength - 1);
     if (final >= 'A' && final <= 'E') return Take(kLength, KeyEvent::Fn(final - 'A' + 1));
     if (final >= 0x20 && final <= 0x7E) return Take(kLength);
@@ -292,33 +287,33 @@ Step LinuxFunctionKey(std::string_view bytes, bool ended) {
 
 class Parser {
 public:
-    Parser(bool ended, bool& expect_report) : ended_(ended), expect_report_(expect_report) {}
+    Parser(bool settle, bool& expect_report) : settle_(settle), expect_report_(expect_report) {}
 
     Step Decode(std::string_view bytes) {
-        return At(bytes, 0) == kEscape ? Escape(bytes) : PlainCharacter(bytes, ended_);
+        return At(bytes, 0) == kEscape ? Escape(bytes) : PlainCharacter(bytes, settle_);
     }
 
 private:
     Step Escape(std::string_view bytes) {
-        if (bytes.size() == 1) return ended_ ? Take(1, KeyEvent::Char(kEscape)) : Wait();
+        if (bytes.size() == 1) return settle_ ? Take(1, KeyEvent::Char(kEscape)) : Wait();
         switch (At(bytes, 1)) {
             case '[': return Csi(bytes);
             case 'O': return Ss3(bytes);
             case kEscape: return DoubleEscape(bytes);
-            default: return WithAlt(PlainCharacter(bytes.substr(1), ended_));
+            default: return WithAlt(PlainCharacter(bytes.substr(1), settle_));
         }
     }
 
     // rxvt sends Alt with a special key as ESC before the key's sequence.
     Step DoubleEscape(std::string_view bytes) {
-        if (bytes.size() == 2) return ended_ ? Take(1, KeyEvent::Char(kEscape)) : Wait();
+        if (bytes.size() == 2) return settle_ ? Take(1, KeyEvent::Char(kEscape)) : Wait();
         const unsigned char third = At(bytes, 2);
         if (third == '[' || third == 'O') return WithAlt(Escape(bytes.substr(1)));
         return Take(1, KeyEvent::Char(kEscape));
     }
 
     Step Csi(std::string_view bytes) {
-        if (bytes.size() > 2 && At(bytes, 2) == '[') return LinuxFunctionKey(bytes, ended_);
+        if (bytes.size() > 2 && At(bytes, 2) == '[') return LinuxFunctionKey(bytes, settle_);
         const Sequence sequence = ScanSequence(bytes, 2);
         if (sequence.end != Sequence::End::Complete) return Incomplete(sequence);
         return Take(sequence.length, CsiEvent(sequence));
@@ -333,7 +328,7 @@ private:
     // A sequence without its final byte never makes an event.
     Step Incomplete(const Sequence& sequence) const {
         switch (sequence.end) {
-            case Sequence::End::Unfinished: return ended_ ? Take(sequence.length) : Wait();
+            case Sequence::End::Unfinished: return settle_ ? Take(sequence.length) : Wait();
             case Sequence::End::Runaway: return {sequence.length, std::nullopt, true};
             default: return Take(sequence.length);
         }
@@ -350,20 +345,21 @@ private:
         return LetterCsi(parameters, sequence.final);
     }
 
-    bool ended_;
+    bool settle_;  // an unfinished tail is complete as it stands
     bool& expect_report_;
 };
 
 }  // namespace
 
-std::optional<KeyEvent> KeyDecoder::Next(bool input_ended) {
-    Parser parser(input_ended, expect_report_);
+std::optional<KeyEvent> KeyDecoder::Next(Tail tail) {
+    const bool settle = tail == Tail::Settle;
+    Parser parser(settle, expect_report_);
     std::optional<KeyEvent> event;
     while (!event) {
         if (discarding_) SkipRunawayTail();
         if (read_ == buffer_.size()) {
             // A timeout also ends the tail of an over-long sequence.
-            if (input_ended) discarding_ = false;
+            if (settle) discarding_ = false;
             break;
         }
         const Step step = parser.Decode(std::string_view(buffer_).substr(read_));

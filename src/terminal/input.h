@@ -19,15 +19,22 @@ public:
 
     void Feed(std::string_view bytes) { buffer_.append(bytes); }
 
-    // The next complete event. With `input_ended` false, an unfinished
-    // sequence at the end of the buffer is kept for more bytes; with it true
-    // (the time limit ran out) it is settled: a lone ESC is the Esc key, a
-    // cut escape sequence is dropped, a cut UTF-8 character is Unmapped.
-    // Unknown sequences are consumed whole and give no event.
-    std::optional<KeyEvent> Next(bool input_ended = false);
+    // What to do with an unfinished sequence at the end of the bytes: wait
+    // for the rest, or settle it because no more bytes are coming for now
+    // (the time limit ran out, or the input ended).
+    enum class Tail { Wait, Settle };
+
+    // The next complete event. A settled tail gives what it can: a lone ESC
+    // is the Esc key, a cut escape sequence is dropped, a cut UTF-8
+    // character is not in the code page. Unknown sequences are consumed
+    // whole and give no event.
+    std::optional<KeyEvent> Next(Tail tail = Tail::Wait);
 
     // Bytes are waiting that do not yet make an event.
     bool HasPartial() const { return read_ < buffer_.size() || discarding_; }
+
+    // The question whose answer is a cursor position report.
+    static constexpr std::string_view kCursorPositionQuestion = "\x1b[6n";
 
     // While set, the next CSI row;column R is taken as a cursor position
     // report (CSI 1;m R is also xterm's modified F3).

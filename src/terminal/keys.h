@@ -4,6 +4,15 @@
 
 namespace terminal {
 
+// The control characters the keyboard gives as keys of their own.
+inline constexpr std::uint8_t kCtrlC = 3;
+inline constexpr std::uint8_t kBackspace = 8;
+inline constexpr std::uint8_t kTab = 9;
+inline constexpr std::uint8_t kLineFeed = 10;
+inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kEscape = 27;
+inline constexpr std::uint8_t kDelete = 127;
+
 enum class KeyCode : std::uint8_t {
     None,
     Up, Down, Left, Right,
@@ -16,10 +25,10 @@ enum class KeyCode : std::uint8_t {
 
 struct KeyEvent {
     enum class Kind : std::uint8_t {
-        Character,     // ch holds the CP437 code (control characters included)
-        Special,       // code (and function) says which key
-        Unmapped,      // a typed character code page 437 has no code for
-        CursorReport,  // answer to a cursor position question: row, column
+        Character,      // ch holds the CP437 code (control characters included)
+        Special,        // code (and function) says which key
+        NotInCodePage,  // a typed character code page 437 has no code for
+        CursorReport,   // answer to a cursor position question: row, column
     };
     Kind kind = Kind::Character;
     std::uint8_t ch = 0;
@@ -53,7 +62,7 @@ struct KeyEvent {
     }
     static KeyEvent NotInCodePage() {
         KeyEvent e;
-        e.kind = Kind::Unmapped;
+        e.kind = Kind::NotInCodePage;
         return e;
     }
     static KeyEvent Report(int row, int column) {

@@ -14,13 +14,22 @@ int Foreground(std::uint8_t attr) { return attr & 0x0F; }
 int Background(std::uint8_t attr) { return (attr >> 4) & 0x07; }
 bool Blinks(std::uint8_t attr) { return (attr & 0x80) != 0; }
 
-void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+// A control sequence: CSI, the parameters separated by ';', the final byte.
+class Csi {
+public:
+    explicit Csi(std::string& out) : out_(out) { out_ += "\x1b["; }
+    Csi& operator<<(int parameter) {
+        if (!first_) out_ += ';';
+        first_ = false;
+        out_ += std::to_string(parameter);
+        return *this;
+    }
+    void End(char final) { out_ += final; }
 
-void AppendParameter(int n, bool& first, std::string& out) {
-    if (!first) out += ';';
-    first = false;
-    AppendNumber(n, out);
-}
+private:
+    std::string& out_;
+    bool first_ = true;
+};
 
 int ForegroundSgr(int pc) { return pc < 8 ? 30 + kAnsiColour[pc] : 90 + kAnsiColour[pc - 8]; }
 
@@ -36,40 +45,33 @@ void Renderer::Forget() {
 void Renderer::MoveTo(int row, int column, std::string& out) {
     if (position_.known && position_.row == row && position_.column == column) return;
     if (position_.known && position_.row == row && column > position_.column) {
-        int n = column - position_.column;
-        out += "\x1b[";
-        if (n > 1) AppendNumber(n, out);
-        out += 'C';
+        Csi forward(out);
+        if (const int n = column - position_.column; n > 1) forward << n;
+        forward.End('C');
     } else if (position_.known && row == position_.row + 1 && column == 0) {
         // Safe only because the row below exists: a line feed never scrolls here.
         out += "\r\n";
     } else {
-        out += "\x1b[";
-        AppendNumber(row + 1, out);
-        if (column > 0) {
-            out += ';';
-            AppendNumber(column + 1, out);
-        }
-        out += 'H';
+        Csi move(out);
+        move << row + 1;
+        if (column > 0) move << column + 1;
+        move.End('H');
     }
     position_ = {true, row, column};
 }
 
 void Renderer::SetAttribute(std::uint8_t attr, std::string& out) {
     if (pen_.known && pen_.attr == attr) return;
-    bool first = true;
-    out += "\x1b[";
+    Csi sgr(out);
     if (!pen_.known) {
-        AppendParameter(0, first, out);
-        AppendParameter(ForegroundSgr(Foreground(attr)), first, out);
-        AppendParameter(40 + kAnsiColour[Background(attr)], first, out);
-        if (Blinks(attr)) AppendParameter(5, first, out);
+        sgr << 0 << ForegroundSgr(Foreground(attr)) << 40 + kAnsiColour[Background(attr)];
+        if (Blinks(attr)) sgr << 5;
     } else {
-        if (Foreground(attr) != Foreground(pen_.attr)) AppendParameter(ForegroundSgr(Foreground(attr)), first, out);
-        if (Background(attr) != Background(pen_.attr)) AppendParameter(40 + kAnsiColour[Background(attr)], first, out);
-        if (Blinks(attr) != Blinks(pen_.attr)) AppendParameter(Blinks(attr) ? 5 : 25, first, out);
+        if (Foreground(attr) != Foreground(pen_.attr)) sgr << ForegroundSgr(Foreground(attr));
+        if (Background(attr) != Background(pen_.attr)) sgr << 40 + kAnsiColour[Background(attr)];
+        if (Blinks(attr) != Blinks(pen_.attr)) sgr << (Blinks(attr) ? 5 : 25);
     }
-    out += 'm';
+    sgr.End('m');
     pen_ = {true, attr};
 }
 

@@ -9,6 +9,8 @@
 
 namespace terminal {
 
+inline constexpr char kBell = '\a';
+
 class Renderer {
 public:
     explicit Renderer(bool utf8) : utf8_(utf8) {}

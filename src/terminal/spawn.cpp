@@ -1,5 +1,6 @@
-// Running a command: the terminal as found, the launcher out of the way of
-// the keyboard's signals, and a wait that still hears terminating signals.
+// Running a command in the launcher's environment: the terminal as found,
+// the launcher out of the way of the keyboard's signals, and a wait that
+// still hears terminating signals.
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -58,6 +59,12 @@ void EndChild(pid_t pid, int sig) {
 }
 
 }  // namespace
+
+std::vector<std::string> PosixPort::Environment() const {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    return entries;
+}
 
 RunStatus PosixPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;

@@ -14,8 +14,6 @@
 
 #include "terminal/signals.h"
 
-extern char** environ;
-
 namespace terminal {
 
 PosixPort::PosixPort() {
@@ -117,12 +115,6 @@ Size PosixPort::WindowSize() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
         return {ws.ws_row, ws.ws_col};
     return {};
-}
-
-std::vector<std::string> PosixPort::Environment() const {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
-    return entries;
 }
 
 int PosixPort::TerminatingSignal() const { return signals::Terminating(); }

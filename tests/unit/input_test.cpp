@@ -10,7 +10,7 @@ namespace terminal {
 
 // Readable failure messages.
 void PrintTo(const KeyEvent& event, std::ostream* out) {
-    static constexpr const char* kKinds[] = {"Character", "Special", "Unmapped", "CursorReport"};
+    static constexpr const char* kKinds[] = {"Character", "Special", "NotInCodePage", "CursorReport"};
     *out << kKinds[static_cast<int>(event.kind)] << "{ch=" << int{event.ch} << " code=" << static_cast<int>(event.code)
          << " fn=" << int{event.function} << (event.shift ? " shift" : "") << (event.alt ? " alt" : "")
          << (event.ctrl ? " ctrl" : "") << " row=" << event.row << " column=" << event.column << "}";
@@ -30,19 +30,19 @@ KeyEvent Fn(int number, unsigned modifiers = 0) {
 
 KeyEvent Char(unsigned char code, unsigned modifiers = 0) { return KeyEvent::Char(code, (modifiers & kAlt) != 0); }
 
-KeyEvent Unmapped() { return KeyEvent::NotInCodePage(); }
+KeyEvent NotInCodePage() { return KeyEvent::NotInCodePage(); }
 KeyEvent Report(int row, int column) { return KeyEvent::Report(row, column); }
 
 const KeyEvent kEsc = Char(27);
 
 // Everything the decoder makes of the bytes once the input has ended.
 std::vector<KeyEvent> Settle(KeyDecoder& decoder, std::vector<KeyEvent> events = {}) {
-    while (auto event = decoder.Next(true)) events.push_back(*event);
+    while (auto event = decoder.Next(KeyDecoder::Tail::Settle)) events.push_back(*event);
     return events;
 }
 
 std::vector<KeyEvent> Drain(KeyDecoder& decoder, std::vector<KeyEvent> events = {}) {
-    while (auto event = decoder.Next(false)) events.push_back(*event);
+    while (auto event = decoder.Next()) events.push_back(*event);
     return events;
 }
 
@@ -227,8 +227,8 @@ const DecodeCase kAltPrefix[] = {
     {"CtrlH", "\x1b\x08", {Char(8, kAlt)}},
     {"Enter", "\x1b\r", {Char(13, kAlt)}},
     {"Accented", "\x1b\xc3\xa9", {Char(130, kAlt)}},
-    {"UnmappedCharacter", "\x1b\xe4\xb8\xad", {[] {
-         KeyEvent e = Unmapped();
+    {"CharacterNotInCodePage", "\x1b\xe4\xb8\xad", {[] {
+         KeyEvent e = NotInCodePage();
          e.alt = true;
          return e;
      }()}},
@@ -242,18 +242,18 @@ const DecodeCase kUtf8[] = {
     {"Accented", "caf\xc3\xa9", {Char('c'), Char('a'), Char('f'), Char(130)}},
     {"Shade", "\xe2\x96\x91", {Char(176)}},
     {"NoBreakSpace", "\xc2\xa0", {Char(255)}},
-    {"CjkUnmapped", "\xe4\xb8\xad!", {Unmapped(), Char('!')}},
-    {"EmojiUnmapped", "\xf0\x9f\x98\x80", {Unmapped()}},
-    {"PictureIsNotTyped", "\xe2\x98\xba", {Unmapped()}},
-    {"StrayContinuation", "\x80x", {Unmapped(), Char('x')}},
-    {"BadLead", "\xff\xfe", {Unmapped(), Unmapped()}},
-    {"OverlongTwoBytes", "\xc0\xafx", {Unmapped(), Unmapped(), Char('x')}},
-    {"OverlongThreeBytes", "\xe0\x80\xaf", {Unmapped(), Unmapped(), Unmapped()}},
-    {"Surrogate", "\xed\xa0\x80", {Unmapped(), Unmapped(), Unmapped()}},
-    {"PastUnicode", "\xf4\x90\x80\x80", {Unmapped(), Unmapped(), Unmapped(), Unmapped()}},
-    {"BadContinuation", "\xc3x", {Unmapped(), Char('x')}},
-    {"EscapeInsideCharacter", "\xe4\xb8\x1b[A", {Unmapped(), Unmapped(), Key(KeyCode::Up)}},
-    {"CutAtEnd", "a\xe4\xb8", {Char('a'), Unmapped()}},
+    {"CjkNotInCodePage", "\xe4\xb8\xad!", {NotInCodePage(), Char('!')}},
+    {"EmojiNotInCodePage", "\xf0\x9f\x98\x80", {NotInCodePage()}},
+    {"PictureIsNotTyped", "\xe2\x98\xba", {NotInCodePage()}},
+    {"StrayContinuation", "\x80x", {NotInCodePage(), Char('x')}},
+    {"BadLead", "\xff\xfe", {NotInCodePage(), NotInCodePage()}},
+    {"OverlongTwoBytes", "\xc0\xafx", {NotInCodePage(), NotInCodePage(), Char('x')}},
+    {"OverlongThreeBytes", "\xe0\x80\xaf", {NotInCodePage(), NotInCodePage(), NotInCodePage()}},
+    {"Surrogate", "\xed\xa0\x80", {NotInCodePage(), NotInCodePage(), NotInCodePage()}},
+    {"PastUnicode", "\xf4\x90\x80\x80", {NotInCodePage(), NotInCodePage(), NotInCodePage(), NotInCodePage()}},
+    {"BadContinuation", "\xc3x", {NotInCodePage(), Char('x')}},
+    {"EscapeInsideCharacter", "\xe4\xb8\x1b[A", {NotInCodePage(), NotInCodePage(), Key(KeyCode::Up)}},
+    {"CutAtEnd", "a\xe4\xb8", {Char('a'), NotInCodePage()}},
 };
 INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kUtf8), CaseName);
 
@@ -290,46 +290,46 @@ INSTANTIATE_TEST_SUITE_P(Swallowed, DecodeTest, testing::ValuesIn(kSwallowed), C
 TEST(KeyDecoderWaiting, LoneEscapeWaitsForTheTimeout) {
     KeyDecoder decoder;
     decoder.Feed("\x1b");
-    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    EXPECT_EQ(decoder.Next(), std::nullopt);
     EXPECT_TRUE(decoder.HasPartial());
-    EXPECT_EQ(decoder.Next(true), kEsc);
+    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), kEsc);
     EXPECT_FALSE(decoder.HasPartial());
 }
 
 TEST(KeyDecoderWaiting, EscapeSplitAcrossReadsStillMakesTheKey) {
     KeyDecoder decoder;
     decoder.Feed("\x1b");
-    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    EXPECT_EQ(decoder.Next(), std::nullopt);
     decoder.Feed("[1;5");
-    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    EXPECT_EQ(decoder.Next(), std::nullopt);
     decoder.Feed("A");
-    EXPECT_EQ(decoder.Next(false), Key(KeyCode::Up, kCtrl));
+    EXPECT_EQ(decoder.Next(), Key(KeyCode::Up, kCtrl));
 }
 
 TEST(KeyDecoderWaiting, TimeoutSettlesWhatCameBefore) {
     KeyDecoder decoder;
     decoder.Feed("\x1b");
-    EXPECT_EQ(decoder.Next(true), kEsc);
+    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), kEsc);
     decoder.Feed("x\x1b[1;5");
-    EXPECT_EQ(decoder.Next(true), Char('x'));
-    EXPECT_EQ(decoder.Next(true), std::nullopt);
+    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), Char('x'));
+    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), std::nullopt);
     EXPECT_FALSE(decoder.HasPartial());
     // The rest of the cut sequence arrives late and counts as typed.
     decoder.Feed("A");
-    EXPECT_EQ(decoder.Next(false), Char('A'));
+    EXPECT_EQ(decoder.Next(), Char('A'));
 }
 
 TEST(KeyDecoderWaiting, RunawayTailIsDroppedAcrossReadsUntilTimeout) {
     KeyDecoder decoder;
     decoder.Feed("\x1b[" + std::string(80, '1'));
-    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    EXPECT_EQ(decoder.Next(), std::nullopt);
     decoder.Feed("2;3");
-    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    EXPECT_EQ(decoder.Next(), std::nullopt);
     EXPECT_TRUE(decoder.HasPartial());
-    EXPECT_EQ(decoder.Next(true), std::nullopt);
+    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), std::nullopt);
     EXPECT_FALSE(decoder.HasPartial());
     decoder.Feed("4");
-    EXPECT_EQ(decoder.Next(false), Char('4'));
+    EXPECT_EQ(decoder.Next(), Char('4'));
 }
 
 TEST(KeyDecoderCursorReport, OnlyTheAskedForReportIsTaken) {
@@ -351,9 +351,9 @@ TEST(KeyDecoderCursorReport, CutReportKeepsTheExpectation) {
     KeyDecoder decoder;
     decoder.ExpectCursorReport(true);
     decoder.Feed("\x1b[12;4");
-    EXPECT_EQ(decoder.Next(false), std::nullopt);
+    EXPECT_EQ(decoder.Next(), std::nullopt);
     decoder.Feed("0R");
-    EXPECT_EQ(decoder.Next(false), Report(12, 40));
+    EXPECT_EQ(decoder.Next(), Report(12, 40));
 }
 
 TEST(KeyDecoderLongInput, EveryKeyOfALongReadIsDecoded) {
@@ -363,7 +363,7 @@ TEST(KeyDecoderLongInput, EveryKeyOfALongReadIsDecoded) {
     KeyDecoder decoder;
     decoder.Feed(bytes);
     int keys = 0;
-    while (auto event = decoder.Next(false)) {
+    while (auto event = decoder.Next()) {
         const KeyEvent expected[] = {Key(KeyCode::Up, kCtrl), Char('x'), Char(130)};
         ASSERT_EQ(*event, expected[keys % 3]);
         ++keys;

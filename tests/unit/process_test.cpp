@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -34,19 +33,8 @@ std::string ReportedAddress(std::string_view line) {
 
 class ProgramEndTest : public testing::Test {
 protected:
-    // The exit status the way out ends with.
-    int StatusOf(const std::function<void()>& way_out) {
-        try {
-            way_out();
-        } catch (const ProgramEnd& end) {
-            return end.status;
-        }
-        ADD_FAILURE() << "the program did not end";
-        return -1;
-    }
-
     int ReportIllegalFunctionCall(Location where = {"box.cpp", 42}) {
-        return StatusOf([&] { console.ReportFailure(Failure{kIllegalFunctionCall, where}); });
+        return console.Run([&] { throw Failure{kIllegalFunctionCall, where}; });
     }
 
     std::string AddressOn(int row) const { return ReportedAddress(RowText(Shown(), row)); }
@@ -72,7 +60,7 @@ TEST_F(ProgramEndTest, TheAddressTellsFailingStatementsApart) {
     std::set<std::string> addresses;
     for (const Location& where : places) {
         Console fresh(port);
-        EXPECT_EQ(StatusOf([&] { fresh.ReportFailure(Failure{kIllegalFunctionCall, where}); }), 1);
+        EXPECT_EQ(fresh.Run([&] { throw Failure{kIllegalFunctionCall, where}; }), 1);
         const std::string line = RowText(fresh.ScreenModel().CurrentFrame(), 2);
         ASSERT_NE(ReportedAddress(line), "") << line;
         addresses.insert(ReportedAddress(line));
@@ -124,7 +112,7 @@ TEST_F(ProgramEndTest, EndProgramBlanksRowTwentyFiveShowsTheCursorAndRestoresThe
     console.WriteText("kept");
     console.MoveCursor(25, 1);
     console.WriteText("status line");
-    EXPECT_EQ(StatusOf([&] { console.EndProgram(); }), 0);
+    EXPECT_EQ(console.Run([&] { console.EndProgram(); }), 0);
     EXPECT_EQ(RowText(Shown(), 3).substr(2, 4), "kept");
     EXPECT_EQ(RowText(Shown(), 25), std::string(80, ' '));
     for (int column = 1; column <= terminal::kColumns; ++column) EXPECT_EQ(Shown().at(25, column).attr, 0x07);
@@ -145,7 +133,7 @@ TEST_F(ProgramEndTest, EndProgramPutsBackTheCursorShapeTheEditorChanged) {
     EXPECT_EQ(console.ReadLine(), "A");
     const auto block = port.output.rfind("\x1b[1 q");
     ASSERT_NE(block, std::string::npos);
-    EXPECT_EQ(StatusOf([&] { console.EndProgram(); }), 0);
+    EXPECT_EQ(console.Run([&] { console.EndProgram(); }), 0);
     EXPECT_NE(port.output.find("\x1b[0 q", block), std::string::npos);
 }
 
@@ -155,14 +143,13 @@ TEST_F(ProgramEndTest, EndProgramSendsABellStillWaitingToGoOut) {
     port.Type("");
     port.Type("X\r");
     EXPECT_EQ(console.ReadLine(), std::string(255, 'a'));
-    EXPECT_EQ(StatusOf([&] { console.EndProgram(); }), 0);
+    EXPECT_EQ(console.Run([&] { console.EndProgram(); }), 0);
     EXPECT_NE(port.output.find('\a'), std::string::npos);
 }
 
 TEST_F(ProgramEndTest, BreakEndsWithStatus130) {
     port.Type("ABC\x03");
-    EXPECT_THROW(console.ReadLine(), Break);
-    EXPECT_EQ(StatusOf([&] { console.ReportBreak(); }), 130);
+    EXPECT_EQ(console.Run([&] { console.ReadLine(); }), 130);
     EXPECT_EQ(RowText(Shown(), 1).substr(0, 11), "ABC*Break* ");
     EXPECT_TRUE(port.modes_restored);
 }
@@ -173,8 +160,7 @@ TEST_F(ProgramEndTest, BreakOnTheConsoleAwaitsAKeyOnTheNextLine) {
     port.Type("");  // the end of the keys typed ahead of the break
     port.Type("");  // and of those typed during the pause
     port.Type("k");
-    EXPECT_THROW(console.ReadLine(), Break);
-    EXPECT_EQ(StatusOf([&] { console.ReportBreak(); }), 130);
+    EXPECT_EQ(console.Run([&] { console.ReadLine(); }), 130);
     EXPECT_EQ(RowText(Shown(), 1).substr(0, 11), "ABC*Break* ");
     EXPECT_EQ(RowText(Shown(), 2).substr(0, 31), "Hit any key to return to system");
     EXPECT_TRUE(port.input.empty());
