@@ -268,6 +268,37 @@ TEST_F(LineEditorTest, ATabThatWouldPass255IsDropped) {
     EXPECT_TRUE(Rang());
 }
 
+// ---- The bell ----
+
+struct BellCase {
+    const char* name;
+    std::vector<std::string> keys;  // one read each; "" is a pause
+    std::string line;
+    std::size_t bells;
+};
+
+void PrintTo(const BellCase& c, std::ostream* out) { *out << c.name; }
+
+class BellTest : public testing::TestWithParam<BellCase> {};
+
+// However many keys were refused, the bell sounds once for all that were
+// handled before the screen was next brought up to date.
+TEST_P(BellTest, RingsOncePerBatchOfKeys) {
+    testing_support::FakePort port;
+    TypeKeys(port, GetParam().keys);
+    Console console(port);
+    EXPECT_EQ(console.ReadLine(), GetParam().line);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(port.output.begin(), port.output.end(), '\a')), GetParam().bells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, BellTest,
+    testing::Values(BellCase{"APasteIntoAFullLine", {kFull, "", std::string(4096, 'b'), "", kEnter}, kFull, 1},
+                    BellCase{"RefusedKeysReadTogether", {"A", "", kUp + kPageDown + kAltUp + "\x01", "", kEnter}, "A", 1},
+                    BellCase{"OnePerRead", {"A", "", kUp, "", kPageDown, "", kEnter}, "A", 2},
+                    BellCase{"NoneWithoutARefusal", {"A", "", kF1, "", kEnter}, "A", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The locale ----
 
 TEST(LineEditorLocaleTest, OutsideUtf8ACharacterBeyondAsciiIsRefused) {
