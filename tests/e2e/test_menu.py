@@ -102,6 +102,18 @@ class MenuTest(unittest.TestCase):
                 cleared.put(25, 1, " " * 80, 7, 0)
                 pictures.wait_for_picture(self.session, cleared, limit=0)
 
+    def test_a_wrong_argument_ends_before_anything_is_painted(self):
+        # The message and the hint are all the terminal gets; its modes are not touched.
+        for args, message in [(["--bogus"], b"unknown option '--bogus'"), (["-x", "--help"], b"unknown option '-x'"),
+                              (["NAME"], b"unexpected argument 'NAME'")]:
+            with self.subTest(args=args):
+                self.session = Session(env=self.tools.env(), cwd=self.tools.dir, args=args)
+                self.addCleanup(self.session.close)
+                self.assertEqual(self.session.wait_exit(), 2)
+                self.assertEqual(bytes(self.session.output),
+                                 b"obmenu: " + message + b"\r\nTry 'obmenu --help' for more information.\r\n")
+                self.assertEqual(self.session.modes_now(), self.session.modes_before)
+
     def test_end_of_input_ends_with_status_0(self):
         self.open_menu()
         self.session.hang_up()
