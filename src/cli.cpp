@@ -1,7 +1,6 @@
 #include "cli.h"
 
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 namespace cli {
@@ -44,10 +43,9 @@ int Print(std::string_view text, std::FILE* out) {
 // The status of a command line that cannot be used.
 constexpr int kUsageStatus = 2;
 
-int Refuse(std::string_view what, std::string_view argument) {
-    const std::string message = "obmenu: " + std::string(what) + " '" + std::string(argument) +
-                                "'\nTry 'obmenu --help' for more information.\n";
-    std::fputs(message.c_str(), stderr);
+int Refuse(const char* what, std::string_view argument) {
+    std::fprintf(stderr, "obmenu: %s '%.*s'\nTry 'obmenu --help' for more information.\n", what,
+                 static_cast<int>(argument.size()), argument.data());
     return kUsageStatus;
 }
 
