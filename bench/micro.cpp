@@ -103,7 +103,7 @@ void BM_DecodeMixedInput(benchmark::State& state) {
         terminal::KeyDecoder decoder;
         decoder.Feed(input);
         keys = 0;
-        while (decoder.Next(KeyDecoder::Tail::Settle)) ++keys;
+        while (decoder.Next(terminal::KeyDecoder::Tail::Settle)) ++keys;
         benchmark::DoNotOptimize(keys);
     }
     state.counters["keys"] = static_cast<double>(keys);

@@ -20,6 +20,10 @@ using terminal::KeyEvent;
 
 constexpr std::size_t kLongestRead = 32;
 constexpr std::string_view kUp = "\x1b[A";
+constexpr char kEscape = '\x1b';
+constexpr char kBel = '\a';
+// The bytes after ESC that begin a sequence or a string.
+constexpr std::string_view kIntroducers = "[O]P_^X\x1b";
 
 void RequireConsistent(const KeyEvent& event, bool report_expected) {
     const bool no_key = event.code == KeyCode::None && event.function == 0 && !event.shift && !event.ctrl;
@@ -47,6 +51,16 @@ void Drain(KeyDecoder& decoder, KeyDecoder::Tail tail, std::vector<KeyEvent>& ev
     while (auto event = decoder.Next(tail)) events.push_back(*event);
 }
 
+std::vector<KeyEvent> AllAtOnce(std::string_view bytes, bool report_expected, bool utf8) {
+    KeyDecoder decoder(utf8);
+    decoder.ExpectCursorReport(report_expected);
+    decoder.Feed(bytes);
+    std::vector<KeyEvent> events;
+    events.reserve(bytes.size());
+    Drain(decoder, KeyDecoder::Tail::Settle, events);
+    return events;
+}
+
 // After a timeout nothing is left over: a key that comes next decodes as
 // itself, whatever came before, even when its bytes arrive one by one.
 void RequireSettlesBeforeUp(KeyDecoder decoder) {
@@ -64,7 +78,8 @@ void RequireSettlesBeforeUp(KeyDecoder decoder) {
 
 // Well-formed CSI sequences: parameter bytes, intermediate bytes, a final
 // byte. An intermediate '$' straight after a number is left out: that is
-// rxvt's shifted key, which ends there.
+// rxvt's shifted key, which ends there. So is CSI M alone, which three bytes
+// of an X10 mouse report follow.
 std::string CsiSequences(FuzzedDataProvider& input) {
     std::string bytes;
     while (input.remaining_bytes() > 0) {
@@ -82,19 +97,62 @@ std::string CsiSequences(FuzzedDataProvider& input) {
             if (i == 0 && only_digits && b == '$') b = '#';
             bytes += b;
         }
-        bytes += input.ConsumeIntegralInRange<char>(0x40, 0x7E);
+        const char final = input.ConsumeIntegralInRange<char>(0x40, 0x7E);
+        bytes += parameters == 0 && intermediates == 0 && final == 'M' ? 'N' : final;
     }
     return bytes;
 }
+
+// What terminals send unasked: X10 and SGR mouse reports, and OSC, DCS,
+// APC, PM and SOS strings whose bodies hold any bytes that do not end them.
+std::string Reports(FuzzedDataProvider& input) {
+    static constexpr std::string_view kStrings = "]P_^X";
+    constexpr std::size_t kX10 = kStrings.size();
+    constexpr std::size_t kSgr = kStrings.size() + 1;
+    std::string bytes;
+    while (input.remaining_bytes() > 0) {
+        const auto kind = input.ConsumeIntegralInRange<std::size_t>(0, kSgr);
+        if (kind == kX10) {
+            bytes += "\x1b[M";
+            for (int i = 0; i < 3; ++i) bytes += input.ConsumeIntegral<char>();
+            continue;
+        }
+        if (kind == kSgr) {
+            bytes += "\x1b[<";
+            for (int i = 0; i < 3; ++i) {
+                if (i > 0) bytes += ';';
+                bytes += std::to_string(input.ConsumeIntegralInRange<int>(0, 999));
+            }
+            bytes += input.ConsumeBool() ? 'M' : 'm';
+            continue;
+        }
+        const bool osc = kStrings[kind] == ']';
+        bytes += kEscape;
+        bytes += kStrings[kind];
+        const auto length = input.ConsumeIntegralInRange<std::size_t>(0, 40);
+        for (std::size_t i = 0; i < length; ++i) {
+            const char b = input.ConsumeIntegral<char>();
+            bytes += b == kEscape || (osc && b == kBel) ? 'x' : b;
+        }
+        bytes += osc && input.ConsumeBool() ? std::string_view(&kBel, 1) : "\x1b\\";
+    }
+    return bytes;
+}
+
+enum class Input { Bytes, CsiSequences, Reports };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    const bool report_expected = input.ConsumeBool();
-    const bool csi_only = input.ConsumeBool();
+    const auto options = input.ConsumeIntegral<std::uint8_t>();
+    const bool report_expected = (options & 1) != 0;
+    const bool utf8 = (options & 2) == 0;
+    const auto kind = static_cast<Input>(input.ConsumeIntegralInRange<int>(0, 2));
     const std::size_t flags = size - input.remaining_bytes();
-    const std::string bytes = csi_only ? CsiSequences(input) : input.ConsumeRemainingBytesAsString();
+    const std::string bytes = kind == Input::CsiSequences ? CsiSequences(input)
+                              : kind == Input::Reports    ? Reports(input)
+                                                          : input.ConsumeRemainingBytesAsString();
     // The reads' lengths come from the same data, read from its end, where
     // the flags left off.
     FuzzedDataProvider cuts(data, size - flags);
@@ -102,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One of the first reads, chosen by the data, is followed by a timeout on a copy.
     const auto timeout_after = cuts.ConsumeIntegralInRange<std::size_t>(0, 15);
 
-    KeyDecoder decoder;
+    KeyDecoder decoder(utf8);
     decoder.ExpectCursorReport(report_expected);
     std::vector<KeyEvent> events;
     events.reserve(bytes.size());
@@ -121,22 +179,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The pieces the bytes came in must not matter: a decision taken while
     // bytes were still to come is the one taken with all of them at hand.
-    KeyDecoder whole;
-    whole.ExpectCursorReport(report_expected);
-    whole.Feed(bytes);
-    std::vector<KeyEvent> at_once;
-    at_once.reserve(bytes.size());
-    Drain(whole, KeyDecoder::Tail::Settle, at_once);
-    Require(events == at_once, "same keys whatever the reads");
+    Require(events == AllAtOnce(bytes, report_expected, utf8), "same keys whatever the reads");
+
+    // An ESC that begins nothing is the Esc key, and the bytes after it
+    // make the keys they make on their own.
+    if (bytes.size() >= 2 && bytes[0] == kEscape && kIntroducers.find(bytes[1]) == std::string_view::npos) {
+        std::vector<KeyEvent> escape_then_rest{KeyEvent::Char(27)};
+        const std::vector<KeyEvent> rest = AllAtOnce(std::string_view(bytes).substr(1), report_expected, utf8);
+        escape_then_rest.insert(escape_then_rest.end(), rest.begin(), rest.end());
+        Require(events == escape_then_rest, "Esc, then keys of their own");
+    }
 
     Require(events.size() <= bytes.size(), "at most one key per byte");
+    if (kind == Input::Reports) Require(events.empty(), "no key out of what a terminal reports");
     std::size_t reports = 0;
     for (const KeyEvent& event : events) {
         RequireConsistent(event, report_expected);
         if (event.kind == KeyEvent::Kind::CursorReport) ++reports;
-        if (csi_only)
+        if (kind == Input::CsiSequences)
             Require(event.kind == KeyEvent::Kind::Special || event.kind == KeyEvent::Kind::CursorReport,
                     "no character out of a CSI sequence");
+        if (!utf8) Require(event.kind != KeyEvent::Kind::Character || event.ch < 0x80, "only ASCII outside UTF-8");
     }
     Require(reports <= 1, "one report per question");
     RequireSettlesBeforeUp(decoder);

@@ -8,7 +8,7 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: obmenu [--help | --version]\n"
+    "Usage: obmenu [-h | --help | -V | --version]\n"
     "The launch menu of the Orvenbrook application development system.\n"
     "\n"
     "Any key leaves the title screen. Keys of the menu:\n"
@@ -22,8 +22,8 @@ constexpr std::string_view kUsage =
     "Names are typed without extension; an empty name goes back to the menu,\n"
     "Ctrl-C ends the program. Tools run as $COMSPEC -c LINE (default /bin/sh).\n"
     "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "  -h, --help     display this help and exit\n"
+    "  -V, --version  output version information and exit\n"
     "\n"
     "Full documentation: obmenu(1), or 'man obmenu'.\n";
 
@@ -40,14 +40,36 @@ int Print(std::string_view text, std::FILE* out) {
     return 1;
 }
 
+// The status of a command line that cannot be used.
+constexpr int kUsageStatus = 2;
+
+int Refuse(const char* what, std::string_view argument) {
+    std::fprintf(stderr, "obmenu: %s '%.*s'\nTry 'obmenu --help' for more information.\n", what,
+                 static_cast<int>(argument.size()), argument.data());
+    return kUsageStatus;
+}
+
 }  // namespace
 
 std::optional<int> AnswerOptions(int argc, const char* const argv[], std::FILE* out) {
+    std::optional<std::string_view> operand;
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (option == "--help") return Print(kUsage, out);
-        if (option == "--version") return Print(kVersion, out);
+        const std::string_view argument = argv[i];
+        if (!options || argument.size() < 2 || argument[0] != '-') {
+            if (!operand) operand = argument;
+        } else if (argument == "--") {
+            options = false;
+        } else if (argument == "-h" || argument == "--help") {
+            return Print(kUsage, out);
+        } else if (argument == "-V" || argument == "--version") {
+            return Print(kVersion, out);
+        } else {
+            return Refuse("unknown option", argument);
+        }
     }
+    // The menu takes no arguments.
+    if (operand) return Refuse("unexpected argument", *operand);
     return std::nullopt;
 }
 

@@ -5,9 +5,11 @@
 
 namespace cli {
 
-// Answers the first --help or --version after the program name on `out`
-// and gives the exit status; gives nothing when the menu is to start.
-// Every other argument is ignored.
+// Answers -h/--help or -V/--version on `out`, or refuses any other
+// argument on standard error, and gives the exit status; gives nothing when
+// the menu is to start. Options count in the order given, as getopt takes
+// them: an option before an argument that is no option is answered, and
+// "--" ends the options.
 std::optional<int> AnswerOptions(int argc, const char* const argv[], std::FILE* out);
 
 }  // namespace cli

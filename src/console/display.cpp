@@ -7,9 +7,16 @@ namespace console {
 Display::Display(terminal::Port& port, const Screen& screen)
     : port_(port), screen_(screen), renderer_(port.Utf8()), size_(port.WindowSize()) {}
 
+void Display::Bell() {
+    if (bell_pending_) return;
+    pending_ += terminal::kBell;
+    bell_pending_ = true;
+}
+
 std::string Display::TakeOutput() {
     std::string bytes;
     bytes.swap(pending_);
+    bell_pending_ = false;
     renderer_.Render(screen_.CurrentFrame(), size_, bytes);
     return bytes;
 }

@@ -16,7 +16,9 @@ public:
     // Sends what changed; throws InputEnded when the terminal is gone, or
     // Terminated when it took no output after a terminating signal.
     void Flush();
-    void Bell() { pending_ += terminal::kBell; }
+    // Once for all the keys handled before the next output, however many
+    // of them were refused.
+    void Bell();
     // Bytes that go out before the next picture, such as a question to the terminal.
     void Send(std::string_view bytes) { pending_ += bytes; }
     // The terminal may show anything now (a command wrote to it, or it
@@ -34,6 +36,7 @@ private:
     terminal::Renderer renderer_;
     terminal::Size size_;
     std::string pending_;
+    bool bell_pending_ = false;
 };
 
 }  // namespace console

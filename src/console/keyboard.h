@@ -13,7 +13,7 @@ namespace console {
 
 class Keyboard {
 public:
-    Keyboard(terminal::Port& port, Display& display) : port_(port), display_(display) {}
+    Keyboard(terminal::Port& port, Display& display) : port_(port), display_(display), decoder_(port.Utf8()) {}
 
     // The next key, waiting for one; the screen is brought up to date first.
     terminal::KeyEvent Next();

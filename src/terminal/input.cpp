@@ -14,17 +14,22 @@ namespace {
 constexpr std::size_t kMaxSequence = 64;
 constexpr std::size_t kMaxParameters = 4;
 constexpr int kMaxParameterValue = 99999;
+// BEL ends an OSC string as ST does.
+constexpr unsigned char kOscTerminator = 0x07;
 
-// One decoding step: the bytes it took and what they meant.
+using Skipping = KeyDecoder::Skipping;
+
+// One decoding step: the bytes it took, what they meant, and what the bytes
+// after them belong to.
 struct Step {
     std::size_t length = 0;  // 0: unfinished, wait for more bytes
     std::optional<KeyEvent> event;
-    bool runaway = false;  // an over-long sequence whose tail may still come
+    Skipping then = Skipping::Nothing;
 };
 
 Step Wait() { return {}; }
 
-Step Take(std::size_t length, std::optional<KeyEvent> event = std::nullopt) { return {length, event, false}; }
+Step Take(std::size_t length, std::optional<KeyEvent> event = std::nullopt) { return {length, event}; }
 
 Step WithAlt(Step step) {
     if (step.length == 0) return step;
@@ -74,7 +79,7 @@ std::optional<Utf8Lead> LeadOf(unsigned char b) {
     return std::nullopt;
 }
 
-Step Utf8Character(std::string_view bytes, bool settle) {
+Step Utf8Character(std::string_view bytes, bool settle, bool utf8) {
     const auto lead = LeadOf(At(bytes, 0));
     if (!lead) return Take(1, KeyEvent::NotInCodePage());
     char32_t code_point = At(bytes, 0) & (0x7F >> lead->length);
@@ -86,15 +91,15 @@ Step Utf8Character(std::string_view bytes, bool settle) {
         if (b < low || b > high) return Take(1, KeyEvent::NotInCodePage());
         code_point = (code_point << 6) | (b & 0x3F);
     }
-    const auto code = Cp437FromCodePoint(code_point);
+    const auto code = utf8 ? Cp437FromCodePoint(code_point) : std::nullopt;
     return Take(lead->length, code ? KeyEvent::Char(*code) : KeyEvent::NotInCodePage());
 }
 
 // A byte that does not start an escape sequence.
-Step PlainCharacter(std::string_view bytes, bool settle) {
+Step PlainCharacter(std::string_view bytes, bool settle, bool utf8) {
     const unsigned char b = At(bytes, 0);
     if (b < 0x80) return Take(1, AsciiByte(b));
-    return Utf8Character(bytes, settle);
+    return Utf8Character(bytes, settle, utf8);
 }
 
 // ---- Escape sequence grammar ----
@@ -257,12 +262,13 @@ std::optional<KeyEvent> NumberedCsi(const Parameters& parameters, Modifiers endi
     return WithModifiers(WithModifiers(*key, ending), FromParameter(parameters[1]));
 }
 
-// xterm's forms: CSI X and CSI 1;m X.
+// xterm's forms CSI X and CSI 1;m X, and the older CSI m X (CSI 5 D for
+// Ctrl-Left).
 std::optional<KeyEvent> LetterCsi(const Parameters& parameters, unsigned char final) {
-    if (parameters.count > 2 || parameters[0] > 1) return std::nullopt;
+    if (parameters.count > 2 || (parameters.count == 2 && parameters[0] > 1)) return std::nullopt;
     const auto key = CsiFinal(final);
     if (!key) return std::nullopt;
-    return WithModifiers(*key, FromParameter(parameters[1]));
+    return WithModifiers(*key, FromParameter(parameters[parameters.count == 2 ? 1 : 0]));
 }
 
 // SS3 X, and old xterm's SS3 m X (also SS3 1;m X).
@@ -285,23 +291,50 @@ Step LinuxFunctionKey(std::string_view bytes, bool settle) {
     return Take(kLength - 1);
 }
 
+// An X10 mouse report: CSI M and three bytes of any value.
+Step MouseReport(std::string_view bytes, bool settle) {
+    constexpr std::size_t kLength = 6;
+    if (bytes.size() < kLength) return settle ? Take(bytes.size()) : Wait();
+    return Take(kLength);
+}
+
+// The strings a terminal may send: the introducer's byte after ESC.
+std::optional<Skipping> StringAfter(unsigned char introducer) {
+    switch (introducer) {
+        case ']': return Skipping::OscString;
+        case 'P':  // DCS
+        case '_':  // APC
+        case '^':  // PM
+        case 'X':  // SOS
+            return Skipping::String;
+        default: return std::nullopt;
+    }
+}
+
 class Parser {
 public:
-    Parser(bool settle, bool& expect_report) : settle_(settle), expect_report_(expect_report) {}
+    Parser(bool settle, bool utf8, bool& expect_report)
+        : settle_(settle), utf8_(utf8), expect_report_(expect_report) {}
 
     Step Decode(std::string_view bytes) {
-        return At(bytes, 0) == kEscape ? Escape(bytes) : PlainCharacter(bytes, settle_);
+        return At(bytes, 0) == kEscape ? Escape(bytes) : PlainCharacter(bytes, settle_, utf8_);
     }
 
 private:
+    // Alt with a letter sent as ESC and the letter cannot be told from Esc
+    // typed before the letter, and a terminal multiplexer hands both over in
+    // one write: such an ESC is the Esc key.
     Step Escape(std::string_view bytes) {
         if (bytes.size() == 1) return settle_ ? Take(1, KeyEvent::Char(kEscape)) : Wait();
-        switch (At(bytes, 1)) {
+        const unsigned char second = At(bytes, 1);
+        switch (second) {
             case '[': return Csi(bytes);
             case 'O': return Ss3(bytes);
             case kEscape: return DoubleEscape(bytes);
-            default: return WithAlt(PlainCharacter(bytes.substr(1), settle_));
+            default: break;
         }
+        if (const auto string = StringAfter(second)) return {2, std::nullopt, *string};
+        return Take(1, KeyEvent::Char(kEscape));
     }
 
     // rxvt sends Alt with a special key as ESC before the key's sequence.
@@ -316,6 +349,7 @@ private:
         if (bytes.size() > 2 && At(bytes, 2) == '[') return LinuxFunctionKey(bytes, settle_);
         const Sequence sequence = ScanSequence(bytes, 2);
         if (sequence.end != Sequence::End::Complete) return Incomplete(sequence);
+        if (sequence.final == 'M' && sequence.body.empty()) return MouseReport(bytes, settle_);
         return Take(sequence.length, CsiEvent(sequence));
     }
 
@@ -329,7 +363,7 @@ private:
     Step Incomplete(const Sequence& sequence) const {
         switch (sequence.end) {
             case Sequence::End::Unfinished: return settle_ ? Take(sequence.length) : Wait();
-            case Sequence::End::Runaway: return {sequence.length, std::nullopt, true};
+            case Sequence::End::Runaway: return {sequence.length, std::nullopt, Skipping::SequenceTail};
             default: return Take(sequence.length);
         }
     }
@@ -346,44 +380,72 @@ private:
     }
 
     bool settle_;  // an unfinished tail is complete as it stands
+    bool utf8_;
     bool& expect_report_;
 };
+
+struct Skipped {
+    std::size_t length;  // bytes passed over
+    bool ended;          // false: the rest may still come
+};
+
+// Up to the final byte; any other byte ends the tail and is decoded on its own.
+Skipped SkipSequenceTail(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = At(bytes, i);
+        if (IsParameterOrIntermediate(b)) continue;
+        return {IsFinal(b) ? i + 1 : i, true};
+    }
+    return {bytes.size(), false};
+}
+
+// Up to the terminator. As in terminals, an ESC that does not begin ST cuts
+// the string short and starts a sequence of its own (a key, or the Esc key
+// pressed to get out).
+Skipped SkipStringBody(std::string_view bytes, bool osc) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = At(bytes, i);
+        if (b == kOscTerminator && osc) return {i + 1, true};
+        if (b != kEscape) continue;
+        if (i + 1 == bytes.size()) return {i, false};
+        return {At(bytes, i + 1) == '\\' ? i + 2 : i, true};
+    }
+    return {bytes.size(), false};
+}
 
 }  // namespace
 
 std::optional<KeyEvent> KeyDecoder::Next(Tail tail) {
     const bool settle = tail == Tail::Settle;
-    Parser parser(settle, expect_report_);
+    Parser parser(settle, utf8_, expect_report_);
     std::optional<KeyEvent> event;
     while (!event) {
-        if (discarding_) SkipRunawayTail();
-        if (read_ == buffer_.size()) {
-            // A timeout also ends the tail of an over-long sequence.
-            if (settle) discarding_ = false;
-            break;
+        if (skipping_ != Skipping::Nothing) {
+            SkipTail();
+            if (skipping_ != Skipping::Nothing) {
+                if (!settle) break;
+                // A timeout, or the end of input, also ends what was passed over.
+                skipping_ = Skipping::Nothing;
+            }
         }
+        if (read_ == buffer_.size()) break;
         const Step step = parser.Decode(std::string_view(buffer_).substr(read_));
         if (step.length == 0) break;
         read_ += step.length;
-        discarding_ = step.runaway;
+        skipping_ = step.then;
         event = step.event;
     }
     Compact();
     return event;
 }
 
-void KeyDecoder::SkipRunawayTail() {
-    while (read_ < buffer_.size()) {
-        const auto b = static_cast<unsigned char>(buffer_[read_]);
-        if (IsParameterOrIntermediate(b)) {
-            ++read_;
-            continue;
-        }
-        // The final byte ends the tail; any other byte is decoded on its own.
-        if (IsFinal(b)) ++read_;
-        discarding_ = false;
-        return;
-    }
+void KeyDecoder::SkipTail() {
+    const std::string_view rest = std::string_view(buffer_).substr(read_);
+    const Skipped skipped = skipping_ == Skipping::SequenceTail
+                                ? SkipSequenceTail(rest)
+                                : SkipStringBody(rest, skipping_ == Skipping::OscString);
+    read_ += skipped.length;
+    if (skipped.ended) skipping_ = Skipping::Nothing;
 }
 
 // Dropping decoded bytes only once they outnumber the rest keeps long input

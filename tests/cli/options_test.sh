@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# --help and --version are answered on standard output before the terminal
-# is touched; any other argument leaves the menu to start as usual.
+# -h/--help and -V/--version are answered on standard output before the
+# terminal is touched; any other argument is refused on standard error with
+# status 2, before anything is painted.
 # Usage: options_test.sh OBMENU VERSION
 set -euo pipefail
 obmenu=$1
@@ -45,16 +46,43 @@ expect_menu() {
     grep -q 'Orvenbrook Launch Menu' "$scratch/out" || fail "$*: the menu did not start"
 }
 
-expect_help --help
-expect_help --help --version
-expect_help NAME --help
-expect_version --version
-expect_version --version --help
-expect_version -x --version
-expect_menu --bogus
-expect_menu --helpme
-expect_menu -h
-expect_menu help
+# expect_refused MESSAGE ARGUMENT...
+expect_refused() {
+    local message=$1
+    shift
+    run "$@"
+    [[ $status -eq 2 ]] || fail "$*: exit status $status"
+    [[ ! -s $scratch/out ]] || fail "$*: wrote to standard output"
+    [[ $(head -n 1 "$scratch/err") == "obmenu: $message" ]] || fail "$*: message $(head -n 1 "$scratch/err")"
+    [[ $(sed -n 2p "$scratch/err") == "Try 'obmenu --help' for more information." ]] || fail "$*: no hint"
+    [[ $(wc -l <"$scratch/err") -eq 2 ]] || fail "$*: not two lines on standard error"
+}
+
+for option in -h --help; do
+    expect_help $option
+    expect_help $option --version
+    expect_help $option --bogus
+    expect_help NAME $option
+done
+for option in -V --version; do
+    expect_version $option
+    expect_version $option --help
+    expect_version $option NAME
+done
+expect_menu
+expect_menu --
+
+expect_refused "unknown option '--bogus'" --bogus
+expect_refused "unknown option '--helpme'" --helpme
+expect_refused "unknown option '--help=yes'" --help=yes
+expect_refused "unknown option '-x'" -x --version
+expect_refused "unknown option '-hV'" -hV
+expect_refused "unknown option '-v'" -v
+expect_refused "unexpected argument 'help'" help
+expect_refused "unexpected argument 'NAME'" NAME OTHER
+expect_refused "unexpected argument '-'" -
+expect_refused "unexpected argument ''" ""
+expect_refused "unexpected argument '--help'" -- --help
 
 # Output that cannot be written is not a success.
 status=0

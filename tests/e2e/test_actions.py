@@ -181,6 +181,21 @@ class ActionTest(unittest.TestCase):
         self.assertEqual(self.session.wait_exit(), 0)
         self.assert_terminal_given_back()
 
+    def test_keys_that_arrive_with_the_enter_are_the_menus(self):
+        # The tool takes whatever key it finds within half a second; those
+        # sent with the Enter are the launcher's: the first ends the pause,
+        # the next leaves the menu.
+        self.tools.install("compile", then="stty -icanon min 0 time 5; dd bs=1 count=1 of=got 2>/dev/null")
+        self.start()
+        self.session.send("2")
+        self.wait_for_prompt("Enter the")
+        self.session.send("NAME\r x")
+        self.assertEqual(self.session.wait_exit(), 0)
+        self.assertEqual(self.tools.calls(), [["compile", "NAME"]])
+        with open(os.path.join(self.tools.dir, "got"), "rb") as got:
+            self.assertEqual(got.read(), b"")
+        self.assert_terminal_given_back()
+
     def test_any_key_at_the_pause_is_one_key(self):
         self.start()
         for key in [INSERT, F5, RIGHT, "\x03"]:

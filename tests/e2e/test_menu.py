@@ -5,6 +5,7 @@ import pictures
 from harness import Session, StandInTools
 
 F5, INSERT, UP, CTRL_UP, CTRL_RIGHT = "\x1b[15~", "\x1b[2~", "\x1b[A", "\x1b[1;5A", "\x1b[1;5C"
+ALT_F1, ALT_UP = "\x1b[1;3P", "\x1b[1;3A"
 
 
 class MenuTest(unittest.TestCase):
@@ -58,10 +59,9 @@ class MenuTest(unittest.TestCase):
     def test_keys_that_select_nothing_write_next_to_nothing(self):
         self.open_menu()
         self.session.settle()
-        # Alt-x and Alt-1 are extended keys, not "x" and "1"; Ctrl-C, Ctrl-Z
-        # and Ctrl-\ are keys, not signals.
-        # A lone Esc goes before "z", which it could only turn into Alt-z.
-        keys = ["\x1b", "z", "7", "0", "\r", " ", "\x1bx", "\x1b1", "\x1bOP", F5, INSERT, UP, CTRL_UP,
+        # Alt-F1 and Alt-Up are extended keys; Esc with "z" is Esc, then "z";
+        # Ctrl-C, Ctrl-Z and Ctrl-\ are keys, not signals.
+        keys = ["\x1b", "z", "\x1bz", "7", "0", "\r", " ", ALT_F1, ALT_UP, "\x1bOP", F5, INSERT, UP, CTRL_UP,
                 "\x03", "\x1a", "\x1c"]
         for key in keys:
             with self.subTest(key=key):
@@ -101,6 +101,18 @@ class MenuTest(unittest.TestCase):
                 cleared = pictures.Picture(8, 0)
                 cleared.put(25, 1, " " * 80, 7, 0)
                 pictures.wait_for_picture(self.session, cleared, limit=0)
+
+    def test_a_wrong_argument_ends_before_anything_is_painted(self):
+        # The message and the hint are all the terminal gets; its modes are not touched.
+        for args, message in [(["--bogus"], b"unknown option '--bogus'"), (["-x", "--help"], b"unknown option '-x'"),
+                              (["NAME"], b"unexpected argument 'NAME'")]:
+            with self.subTest(args=args):
+                self.session = Session(env=self.tools.env(), cwd=self.tools.dir, args=args)
+                self.addCleanup(self.session.close)
+                self.assertEqual(self.session.wait_exit(), 2)
+                self.assertEqual(bytes(self.session.output),
+                                 b"obmenu: " + message + b"\r\nTry 'obmenu --help' for more information.\r\n")
+                self.assertEqual(self.session.modes_now(), self.session.modes_before)
 
     def test_end_of_input_ends_with_status_0(self):
         self.open_menu()

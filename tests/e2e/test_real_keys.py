@@ -1,13 +1,20 @@
 """Keys as a real terminal sends them: obmenu inside tmux, typed with tmux's
-key names, under more than one TERM. Each script of keys gives another line
-if any of its keys is misread; the line is judged where it ends up, as the
-argument of a stand-in tool."""
+key names, under more than one TERM, or typed on a terminal attached to tmux
+as a client, which tmux reads as it reads a user's keyboard. Each script of
+keys gives another line if any of its keys is misread; the line is judged
+where it ends up, as the argument of a stand-in tool."""
+import fcntl
 import itertools
 import os
+import pty
+import select
 import shlex
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
+import threading
 import time
 import unittest
 
@@ -61,6 +68,7 @@ class Tmux:
             "sh", path, os.path.abspath(OBMENU), self.status_file])
         self.tmux("-f", config, "new-session", "-d", "-x", "80", "-y", "25", command)
         self.socket_path = self.value("socket_path")
+        self.clients = []
 
     def exit_status(self):
         """obmenu's exit status, or None while it runs."""
@@ -101,12 +109,59 @@ class Tmux:
                 # keys wait until it has cleared the line.
                 self.wait_for(lambda: self.lines()[20][16:64].strip() == "", "Esc to clear the line")
 
+    def attach(self):
+        """A client on an 80x25 terminal of its own; what it is given to read is typed."""
+        client = Client(self)
+        self.clients.append(client)
+        return client
+
     def close(self):
+        for client in self.clients:
+            client.close()
+        self.clients = []
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env, capture_output=True)
         # The server leaves its socket behind.
         if os.path.exists(self.socket_path):
             os.remove(self.socket_path)
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class Client:
+    """tmux attached on a pseudo-terminal, as in a terminal window: bytes
+    written to it are keys typed there. Its screen output is read and
+    dropped, so that it never blocks."""
+
+    def __init__(self, server):
+        self.master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        self.proc = subprocess.Popen(["tmux", "-L", server.socket, "attach"], stdin=slave, stdout=slave,
+                                     stderr=slave, env={**server.env, "TERM": "xterm-256color"},
+                                     start_new_session=True)
+        os.close(slave)
+        self.stop = threading.Event()
+        self.reader = threading.Thread(target=self.drain)
+        self.reader.start()
+        server.wait_for(lambda: server.value("session_attached") == "1", "the client to attach")
+
+    def drain(self):
+        while not self.stop.is_set():
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if ready:
+                try:
+                    os.read(self.master, 65536)
+                except OSError:
+                    return
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def close(self):
+        self.stop.set()
+        self.reader.join()
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+        os.close(self.master)
 
 
 class RealKeysTest(unittest.TestCase):
@@ -144,6 +199,50 @@ class RealKeysTest(unittest.TestCase):
                     pane.wait_for(lambda: pane.exit_status() is not None, "obmenu to end")
                     self.assertEqual(pane.exit_status(), 0)
                     pane.close()
+
+    def test_esc_and_the_keys_after_it_in_one_go(self):
+        # tmux (escape-time 500 ms unless set) and GNU screen hand an Esc
+        # and the keys typed soon after it to the program in one write.
+        for term in TERMS:
+            with self.subTest(term=term):
+                calls_before = len(self.tools.calls())
+                pane = self.start(term)
+                self.assertEqual(pane.tmux("show-options", "-s", "-v", "escape-time").strip(), "500")
+                client = pane.attach()
+
+                def name_prompt():
+                    client.type(b"2")
+                    pane.wait_for(lambda: pane.shows(PROMPT), "the prompt")
+
+                # A name, Esc and a new name typed at once: the new name.
+                name_prompt()
+                client.type(b"OLDNAME\x1bNEW\r")
+                pane.wait_for(lambda: pane.lines()[22].startswith(PAUSE), "the pause")
+                self.assertEqual(self.tools.calls()[calls_before:], [["compile", "NEW"]])
+                client.type(b" ")
+                pane.wait_for(lambda: pane.shows(EXIT_ITEM), "the menu")
+
+                # The same with the Esc held back by tmux until the next key comes.
+                name_prompt()
+                client.type(b"OLDNAME")
+                pane.wait_for(lambda: "OLDNAME" in pane.lines()[20], "the name's echo")
+                client.type(b"\x1b")
+                time.sleep(0.1)  # within tmux's escape-time, beyond obmenu's own wait for a lone Esc
+                client.type(b"NEW\r")
+                pane.wait_for(lambda: pane.lines()[22].startswith(PAUSE), "the pause")
+                self.assertEqual(self.tools.calls()[calls_before:], [["compile", "NEW"]] * 2)
+                client.type(b" ")
+                pane.wait_for(lambda: pane.shows(EXIT_ITEM), "the menu")
+
+                # Esc and Enter at once abandon the action.
+                name_prompt()
+                client.type(b"ABC\x1b\r")
+                pane.wait_for(lambda: not pane.shows(PROMPT) and pane.shows(EXIT_ITEM), "the menu again")
+                client.type(b"x")
+                pane.wait_for(lambda: pane.exit_status() is not None, "obmenu to end")
+                self.assertEqual(pane.exit_status(), 0)
+                self.assertEqual(self.tools.calls()[calls_before:], [["compile", "NEW"]] * 2)
+                pane.close()
 
     def test_exit_leaves_a_cleared_screen(self):
         for term in TERMS:

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace terminal {
@@ -35,6 +36,18 @@ KeyEvent Report(int row, int column) { return KeyEvent::Report(row, column); }
 
 const KeyEvent kEsc = Char(27);
 
+// Each byte of ASCII text as the key it types.
+std::vector<KeyEvent> Text(std::string_view text) {
+    std::vector<KeyEvent> events;
+    for (const char c : text) events.push_back(Char(static_cast<unsigned char>(c)));
+    return events;
+}
+
+std::vector<KeyEvent> operator+(std::vector<KeyEvent> events, const std::vector<KeyEvent>& more) {
+    events.insert(events.end(), more.begin(), more.end());
+    return events;
+}
+
 // Everything the decoder makes of the bytes once the input has ended.
 std::vector<KeyEvent> Settle(KeyDecoder& decoder, std::vector<KeyEvent> events = {}) {
     while (auto event = decoder.Next(KeyDecoder::Tail::Settle)) events.push_back(*event);
@@ -50,6 +63,7 @@ struct DecodeCase {
     std::string name;
     std::string bytes;
     std::vector<KeyEvent> events;
+    bool utf8 = true;  // the locale's character set
 };
 
 std::ostream& operator<<(std::ostream& out, const DecodeCase& c) { return out << c.name; }
@@ -57,7 +71,7 @@ std::ostream& operator<<(std::ostream& out, const DecodeCase& c) { return out <<
 class DecodeTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, AllAtOnce) {
-    KeyDecoder decoder;
+    KeyDecoder decoder(GetParam().utf8);
     decoder.Feed(GetParam().bytes);
     EXPECT_EQ(Settle(decoder, Drain(decoder)), GetParam().events);
     EXPECT_FALSE(decoder.HasPartial());
@@ -65,7 +79,7 @@ TEST_P(DecodeTest, AllAtOnce) {
 
 // However the bytes are split between reads, the keys come out the same.
 TEST_P(DecodeTest, OneByteAtATime) {
-    KeyDecoder decoder;
+    KeyDecoder decoder(GetParam().utf8);
     std::vector<KeyEvent> events;
     for (const char byte : GetParam().bytes) {
         decoder.Feed(std::string(1, byte));
@@ -136,6 +150,12 @@ const DecodeCase kXtermModifiers[] = {
     {"OldCtrlUp", "\x1bO5A", {Key(KeyCode::Up, kCtrl)}},
     {"OldShiftF1", "\x1bO2P", {Fn(1, kShift)}},
     {"AltKeypadPlus", "\x1bO3k", {Char('+', kAlt)}},
+    {"OldCtrlLeft", "\x1b[5D", {Key(KeyCode::Left, kCtrl)}},
+    {"OldCtrlRight", "\x1b[5C", {Key(KeyCode::Right, kCtrl)}},
+    {"OldAltUp", "\x1b[3A", {Key(KeyCode::Up, kAlt)}},
+    {"OldShiftEnd", "\x1b[2F", {Key(KeyCode::End, kShift)}},
+    {"OldFormOneIsNone", "\x1b[1D", {Key(KeyCode::Left)}},
+    {"CursorReportIsNoOldForm", "\x1b[5;5D", {}},
 };
 INSTANTIATE_TEST_SUITE_P(XtermModifiers, DecodeTest, testing::ValuesIn(kXtermModifiers), CaseName);
 
@@ -203,7 +223,7 @@ const DecodeCase kTmuxScreen[] = {
     {"ApplicationUp", "\x1bOA", {Key(KeyCode::Up)}},
     {"CtrlLeft", "\x1b[1;5D", {Key(KeyCode::Left, kCtrl)}},
     {"ShiftF1", "\x1b[1;2P", {Fn(1, kShift)}},
-    {"AltX", "\x1bx", {Char('x', kAlt)}},
+    {"EscapeAndLetterInOneWrite", "\x1bx", {kEsc, Char('x')}},
 };
 INSTANTIATE_TEST_SUITE_P(TmuxScreen, DecodeTest, testing::ValuesIn(kTmuxScreen), CaseName);
 
@@ -220,23 +240,25 @@ const DecodeCase kPlainBytes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(PlainBytes, DecodeTest, testing::ValuesIn(kPlainBytes), CaseName);
 
-const DecodeCase kAltPrefix[] = {
-    {"Letter", "\x1bx", {Char('x', kAlt)}},
-    {"Bracket", "\x1b]", {Char(']', kAlt)}},
-    {"Backspace", "\x1b\x7f", {Char(8, kAlt)}},
-    {"CtrlH", "\x1b\x08", {Char(8, kAlt)}},
-    {"Enter", "\x1b\r", {Char(13, kAlt)}},
-    {"Accented", "\x1b\xc3\xa9", {Char(130, kAlt)}},
-    {"CharacterNotInCodePage", "\x1b\xe4\xb8\xad", {[] {
-         KeyEvent e = NotInCodePage();
-         e.alt = true;
-         return e;
-     }()}},
-    {"EscapeThenAltLetter", "\x1b\x1bx", {kEsc, Char('x', kAlt)}},
+// An ESC that begins no known sequence is the Esc key, and what follows it
+// is keys of its own: Alt with a letter sent as ESC and the letter is the
+// same bytes as Esc typed just before the letter.
+const DecodeCase kEscapeThenKeys[] = {
+    {"Letter", "\x1bx", {kEsc, Char('x')}},
+    {"Digit", "\x1b" "1", {kEsc, Char('1')}},
+    {"Backspace", "\x1b\x7f", {kEsc, Char(8)}},
+    {"CtrlH", "\x1b\x08", {kEsc, Char(8)}},
+    {"Enter", "\x1b\r", {kEsc, Char(13)}},
+    {"Accented", "\x1b\xc3\xa9", {kEsc, Char(130)}},
+    {"CharacterNotInCodePage", "\x1b\xe4\xb8\xad", {kEsc, NotInCodePage()}},
+    {"NulBetween", std::string("\x1b\0x", 3), {kEsc, Char('x')}},
+    {"EscapeThenEscapeThenLetter", "\x1b\x1bx", {kEsc, kEsc, Char('x')}},
     {"TwoEscapes", "\x1b\x1b", {kEsc, kEsc}},
     {"EscapeThenAltUp", "\x1b\x1b\x1b[A", {kEsc, Key(KeyCode::Up, kAlt)}},
+    {"NameEscapeNewName", "OLDNAME\x1bNEW\r", Text("OLDNAME") + std::vector{kEsc} + Text("NEW\r")},
+    {"NameEscapeEnter", "ABC\x1b\r", Text("ABC") + std::vector{kEsc, Char(13)}},
 };
-INSTANTIATE_TEST_SUITE_P(AltPrefix, DecodeTest, testing::ValuesIn(kAltPrefix), CaseName);
+INSTANTIATE_TEST_SUITE_P(EscapeThenKeys, DecodeTest, testing::ValuesIn(kEscapeThenKeys), CaseName);
 
 const DecodeCase kUtf8[] = {
     {"Accented", "caf\xc3\xa9", {Char('c'), Char('a'), Char('f'), Char(130)}},
@@ -256,6 +278,50 @@ const DecodeCase kUtf8[] = {
     {"CutAtEnd", "a\xe4\xb8", {Char('a'), NotInCodePage()}},
 };
 INSTANTIATE_TEST_SUITE_P(Utf8, DecodeTest, testing::ValuesIn(kUtf8), CaseName);
+
+// Outside a UTF-8 locale a character beyond ASCII could be neither shown
+// nor handed on as typed.
+const DecodeCase kOtherLocale[] = {
+    {"AsciiStays", "aZ~ \r\x7f\x03", Text("aZ~ \r\b\x03"), false},
+    {"AccentedIsNotTaken", "caf\xc3\xa9", Text("caf") + std::vector{NotInCodePage()}, false},
+    {"ShadeIsNotTaken", "\xe2\x96\x91", {NotInCodePage()}, false},
+    {"Latin1ByteIsNotTaken", "caf\xe9x", Text("caf") + std::vector{NotInCodePage(), Char('x')}, false},
+    {"KeysStay", "\x1b[A\x1bOP\x1bOq", {Key(KeyCode::Up), Fn(1), Char('1')}, false},
+};
+INSTANTIATE_TEST_SUITE_P(OtherLocale, DecodeTest, testing::ValuesIn(kOtherLocale), CaseName);
+
+std::string NeverEndingOsc() { return "\x1b]11;rgb:" + std::string(20000, '1'); }
+
+// What terminals send unasked (a mouse left on, an answer still on its
+// way) is consumed whole and gives no key.
+const DecodeCase kReports[] = {
+    {"MouseClick", "\x1b[M X/", {}},
+    {"MouseClickThenKey", "\x1b[M 1/q", {Char('q')}},
+    {"MouseBetweenKeys", "a\x1b[M#X/b", {Char('a'), Char('b')}},
+    {"MouseDataOfAnyValue", std::string("\x1b[M\x1b\xff\0q", 7), {Char('q')}},
+    {"MouseDataLikeASequence", "\x1b[M\x1b[Aq", {Char('q')}},
+    {"MouseCutAtEnd", "\x1b[M X", {}},
+    {"SgrMouse", "\x1b[<0;56;15M\x1b[<0;56;15mq", {Char('q')}},
+    {"UrxvtMouse", "\x1b[32;56;15Mq", {Char('q')}},
+    {"OscEndedByBel", "\x1b]11;rgb:0000/0000/0000\x07x", {Char('x')}},
+    {"OscEndedBySt", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x", {Char('x')}},
+    {"OscClipboard", "\x1b]52;c;MTIzNDU2eFg=\x07", {}},
+    {"OscWithTextAndControls", "\x1b]2;caf\xc3\xa9\r\n\t\x03\x1b\\x", {Char('x')}},
+    {"Dcs", "\x1bP1$r0;1m\x1b\\x", {Char('x')}},
+    {"DcsTakesBelAsBody", "\x1bP1+r\x07\x31\x1b\\x", {Char('x')}},
+    {"Apc", "\x1b_Gi=1;OK\x1b\\x", {Char('x')}},
+    {"Pm", "\x1b^1x\x07X\x1b\\x", {Char('x')}},
+    {"Sos", "\x1bX12\x1b\\x", {Char('x')}},
+    {"StringsInARow", "\x1b]1\x07\x1bP2\x1b\\\x1b_3\x1b\\\x1b^4\x1b\\\x1bX5\x1b\\x", {Char('x')}},
+    {"StringCutByAKey", "\x1b]11;rgb:00\x1b[Ax", {Key(KeyCode::Up), Char('x')}},
+    {"StringCutByEscapeThenLetter", "\x1b]0;t\x1bxq", {kEsc, Char('x'), Char('q')}},
+    {"StringCutByTheEscKey", "\x1b]11;rgb:00\x1b", {kEsc}},
+    {"EscapeBeforeAString", "\x1b\x1b]0;t\x07x", {kEsc, Char('x')}},
+    {"OscIntroducerAtEnd", "\x1b]", {}},
+    {"DcsIntroducerAtEnd", "\x1bP", {}},
+    {"NeverEndingOsc", NeverEndingOsc(), {}},
+};
+INSTANTIATE_TEST_SUITE_P(Reports, DecodeTest, testing::ValuesIn(kReports), CaseName);
 
 std::string Runaway() { return "\x1b[" + std::string(100, '1') + ";2Az"; }
 
@@ -330,6 +396,21 @@ TEST(KeyDecoderWaiting, RunawayTailIsDroppedAcrossReadsUntilTimeout) {
     EXPECT_FALSE(decoder.HasPartial());
     decoder.Feed("4");
     EXPECT_EQ(decoder.Next(), Char('4'));
+}
+
+TEST(KeyDecoderWaiting, NeverEndingStringIsDroppedAtThePause) {
+    KeyDecoder decoder;
+    decoder.Feed("1\x1b]11;rgb:");
+    EXPECT_EQ(decoder.Next(), Char('1'));
+    for (int read = 0; read < 1000; ++read) {
+        decoder.Feed(std::string(1000, '2'));
+        ASSERT_EQ(decoder.Next(), std::nullopt);
+        ASSERT_TRUE(decoder.HasPartial());
+    }
+    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), std::nullopt);
+    EXPECT_FALSE(decoder.HasPartial());
+    decoder.Feed("3");
+    EXPECT_EQ(decoder.Next(), Char('3'));
 }
 
 TEST(KeyDecoderCursorReport, OnlyTheAskedForReportIsTaken) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -34,7 +35,9 @@ const std::string kInsert = "\x1b[2~";
 const std::string kDelete = "\x1b[3~";
 const std::string kF1 = "\x1bOP";
 const std::string kF12 = "\x1b[24~";
-const std::string kAltX = "\x1bx";
+const std::string kAltUp = "\x1b[1;3A";
+const std::string kOldCtrlLeft = "\x1b[5D";
+const std::string kOldCtrlRight = "\x1b[5C";
 // A lone Esc is told from the start of a sequence only by the pause after it.
 const std::string kEsc = "\x1b";
 
@@ -134,7 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"FunctionKeysAreIgnored", {"A", kF1, kF12, "B", kEnter}, "AB"},
         EditCase{"UpRingsTheBell", {"A", kUp, "B", kEnter}, "AB", true},
         EditCase{"PageDownRingsTheBell", {"A", kPageDown, "B", kEnter}, "AB", true},
-        EditCase{"AltLetterRingsTheBell", {"A", kAltX, "B", kEnter}, "AB", true},
+        EditCase{"AltUpRingsTheBell", {"A", kAltUp, "B", kEnter}, "AB", true},
+        EditCase{"EscAndANewNameReadTogether", {"OLDNAME\x1bNEW", kEnter}, "NEW"},
+        EditCase{"EscAndEnterReadTogether", {"ABC\x1b\r"}, ""},
+        EditCase{"EscThenLetterInTheNextRead", {"ABC\x1b", "Y", kEnter}, "Y"},
+        EditCase{"OldCtrlLeft", {"one two", kOldCtrlLeft, "X", kEnter}, "one Xwo"},
+        EditCase{"OldCtrlRight", {"one two", kHome, kOldCtrlRight, "X", kEnter}, "one Xwo"},
+        EditCase{"ReportsTypeNothing",
+                 {"AB\x1b[M X/\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\\x1b_a\x1b\\C", kEnter},
+                 "ABC"},
         EditCase{"ControlCharacterRingsTheBell", {"A\x01", "B", kEnter}, "AB", true},
         EditCase{"AccentedLetter", {"caf\xC3\xA9", kEnter}, "caf\x82"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -255,6 +266,48 @@ TEST_F(LineEditorTest, InsertingIntoAFullLineRingsTheBell) {
 TEST_F(LineEditorTest, ATabThatWouldPass255IsDropped) {
     EXPECT_EQ(Read({std::string(250, 'a'), "", kTab, kEnter}), std::string(250, 'a'));
     EXPECT_TRUE(Rang());
+}
+
+// ---- The bell ----
+
+struct BellCase {
+    const char* name;
+    std::vector<std::string> keys;  // one read each; "" is a pause
+    std::string line;
+    std::size_t bells;
+};
+
+void PrintTo(const BellCase& c, std::ostream* out) { *out << c.name; }
+
+class BellTest : public testing::TestWithParam<BellCase> {};
+
+// However many keys were refused, the bell sounds once for all that were
+// handled before the screen was next brought up to date.
+TEST_P(BellTest, RingsOncePerBatchOfKeys) {
+    testing_support::FakePort port;
+    TypeKeys(port, GetParam().keys);
+    Console console(port);
+    EXPECT_EQ(console.ReadLine(), GetParam().line);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(port.output.begin(), port.output.end(), '\a')), GetParam().bells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, BellTest,
+    testing::Values(BellCase{"APasteIntoAFullLine", {kFull, "", std::string(4096, 'b'), "", kEnter}, kFull, 1},
+                    BellCase{"RefusedKeysReadTogether", {"A", "", kUp + kPageDown + kAltUp + "\x01", "", kEnter}, "A", 1},
+                    BellCase{"OnePerRead", {"A", "", kUp, "", kPageDown, "", kEnter}, "A", 2},
+                    BellCase{"NoneWithoutARefusal", {"A", "", kF1, "", kEnter}, "A", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The locale ----
+
+TEST(LineEditorLocaleTest, OutsideUtf8ACharacterBeyondAsciiIsRefused) {
+    testing_support::FakePort port;
+    port.utf8 = false;
+    TypeKeys(port, {"caf\xC3\xA9", "", "x\xE9y", "", kEnter});
+    Console console(port);
+    EXPECT_EQ(console.ReadLine(), "cafxy");
+    EXPECT_EQ(std::count(port.output.begin(), port.output.end(), '\a'), 2);
 }
 
 // ---- The echo ----
