@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminal/cp437.h"
@@ -18,9 +19,20 @@ namespace {
 
 // ---- A terminal that replays what the renderer sends ----
 
-// Understands exactly the sequences the renderer may use (CUP, CUF, CR LF,
-// SGR, cursor visibility and shape) and reports anything else, as well as
-// writing outside the screen, a line wrap, or a line feed that would scroll.
+// Understands exactly the sequences the renderer may use (CUP, CUF, CUD,
+// CR LF, SGR, ECH and EL erasing in the pen's colours, REP where it
+// repeats, cursor visibility and shape) and reports anything else, as well
+// as writing outside the screen, a line wrap, or a line feed that would
+// scroll. Bytes pass the terminal driver's output processing first.
+struct Behaviour {
+    // REP repeats the glyph written just before it, and nothing else;
+    // without, it is ignored, as terminals ignore what they do not know.
+    bool repeats = false;
+    // What the driver does: LineFeed adds a CR to each LF, AbsoluteMove
+    // turns each CR into a LF.
+    RowStart driver = RowStart::CarriageReturnLineFeed;
+};
+
 class ReplayTerminal {
 public:
     struct Shown {
@@ -31,12 +43,14 @@ public:
         bool written = false;
     };
 
-    ReplayTerminal(Size size, bool utf8)
-        : size_(size), utf8_(utf8), cells_(static_cast<std::size_t>(size.rows * size.columns)) {}
+    ReplayTerminal(Size size, bool utf8, Behaviour behaviour = {})
+        : size_(size), utf8_(utf8), behaviour_(behaviour),
+          cells_(static_cast<std::size_t>(size.rows * size.columns)) {}
 
     void Feed(std::string_view bytes) {
         glyphs_written_ = 0;
-        for (std::size_t i = 0; i < bytes.size();) i = Step(bytes, i);
+        const std::string wire = Driven(bytes);
+        for (std::size_t i = 0; i < wire.size();) i = Step(wire, i);
     }
 
     // What a program that ran in between may have left: any picture, pen and cursor.
@@ -46,6 +60,7 @@ public:
         row_ = static_cast<int>(random() % static_cast<unsigned>(size_.rows));
         column_ = static_cast<int>(random() % static_cast<unsigned>(size_.columns + 1));
         visible_ = random() % 2 == 0;
+        last_glyph_.reset();
     }
 
     const Shown& At(int row, int column) const {
@@ -59,11 +74,27 @@ public:
     int CursorRow() const { return row_; }
     int CursorColumn() const { return column_; }
     int CursorShapeNumber() const { return shape_; }
+    // The answer to a cursor position question, 1-based.
+    std::pair<int, int> CursorReport() const { return {row_ + 1, std::min(column_, size_.columns - 1) + 1}; }
 
 private:
+    std::string Driven(std::string_view bytes) const {
+        std::string wire;
+        for (const char ch : bytes) {
+            if (ch == '\n' && behaviour_.driver == RowStart::LineFeed)
+                wire += "\r\n";
+            else if (ch == '\r' && behaviour_.driver == RowStart::AbsoluteMove)
+                wire += '\n';
+            else
+                wire += ch;
+        }
+        return wire;
+    }
+
     std::size_t Step(std::string_view bytes, std::size_t i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b == 0x1B) return Sequence(bytes, i);
+        last_glyph_.reset();
         if (b == '\r') {
             column_ = 0;
             return i + 1;
@@ -93,10 +124,20 @@ private:
             ADD_FAILURE() << "a glyph past the right edge wraps the line";
             return;
         }
-        pen_.glyph = std::move(glyph);
+        pen_.glyph = glyph;
         pen_.written = true;
         cells_[static_cast<std::size_t>(row_ * size_.columns + column_)] = pen_;
         ++column_;
+        last_glyph_ = std::move(glyph);
+    }
+
+    void Erase(int count) {
+        if (column_ >= size_.columns) ADD_FAILURE() << "erasing from the pending-wrap place";
+        Shown blank = pen_;
+        blank.glyph = " ";
+        blank.written = true;
+        for (int column = column_; column < std::min(column_ + count, size_.columns); ++column)
+            cells_[static_cast<std::size_t>(row_ * size_.columns + column)] = blank;
     }
 
     std::size_t Sequence(std::string_view bytes, std::size_t i) {
@@ -124,8 +165,24 @@ private:
             ADD_FAILURE() << "cut sequence";
             return j;
         }
-        Perform(bytes[j], parameters, private_mode, space);
+        std::optional<std::string> repeated = std::exchange(last_glyph_, std::nullopt);
+        if (bytes[j] == 'b' && !private_mode && !space) {
+            Repeat(repeated, Parameter(parameters, 0, 1));
+        } else {
+            Perform(bytes[j], parameters, private_mode, space);
+        }
         return j + 1;
+    }
+
+    void Repeat(const std::optional<std::string>& glyph, int count) {
+        if (!behaviour_.repeats) return;
+        if (!glyph) {
+            ADD_FAILURE() << "REP not right after a glyph";
+            return;
+        }
+        if (column_ + count > size_.columns) ADD_FAILURE() << "REP past the right edge wraps the line";
+        for (int n = 0; n < count && column_ < size_.columns; ++n) Put(*glyph);
+        last_glyph_.reset();
     }
 
     static int Parameter(const std::vector<int>& parameters, std::size_t index, int fallback) {
@@ -146,6 +203,14 @@ private:
         } else if (final == 'C') {
             if (column_ >= size_.columns) ADD_FAILURE() << "cursor forward from the pending-wrap place";
             column_ = std::min(column_ + Parameter(parameters, 0, 1), size_.columns - 1);
+        } else if (final == 'B') {
+            if (column_ >= size_.columns) ADD_FAILURE() << "cursor down from the pending-wrap place";
+            row_ = std::min(row_ + Parameter(parameters, 0, 1), size_.rows - 1);
+        } else if (final == 'X') {
+            Erase(Parameter(parameters, 0, 1));
+        } else if (final == 'K') {
+            if (!parameters.empty() && parameters != std::vector<int>{0}) ADD_FAILURE() << "EL other than to the end";
+            Erase(size_.columns);
         } else if (final == 'm') {
             Colours(parameters.empty() ? std::vector<int>{0} : parameters);
         } else {
@@ -174,6 +239,7 @@ private:
 
     Size size_;
     bool utf8_;
+    Behaviour behaviour_;
     std::vector<Shown> cells_;
     Shown pen_;
     int row_ = 0;
@@ -181,6 +247,7 @@ private:
     std::optional<bool> visible_;
     int shape_ = 0;
     int glyphs_written_ = 0;
+    std::optional<std::string> last_glyph_;  // the glyph written last, until anything else comes
 };
 
 std::string Glyph(std::uint8_t ch, bool utf8) {
@@ -197,8 +264,10 @@ std::string Difference(const ReplayTerminal& terminal, const Frame& frame, Size 
             const Cell& cell = frame.cells[i];
             const ReplayTerminal::Shown& shown = terminal.At(row, column);
             const int attr = shown.foreground + 16 * shown.background + (shown.blink ? 0x80 : 0);
+            // A blank shows only its background.
+            const int mask = Glyph(cell.ch, utf8) == " " ? 0x70 : 0xFF;
             if (shown.glyph != Glyph(cell.ch, utf8) || shown.foreground < 0 || shown.background < 0 ||
-                attr != cell.attr) {
+                (attr & mask) != (cell.attr & mask)) {
                 out << "row " << row + 1 << " column " << column + 1 << ": shows \"" << shown.glyph << "\" fg "
                     << shown.foreground << " bg " << shown.background << (shown.blink ? " blink" : "")
                     << ", frame has " << int{cell.ch} << " attr " << int{cell.attr};
