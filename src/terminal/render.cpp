@@ -1,6 +1,7 @@
 #include "terminal/render.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "terminal/cp437.h"
 
@@ -38,6 +39,19 @@ std::string Counted(int count, char final) {
     if (count > 1) sequence << count;
     sequence.End(final);
     return bytes;
+}
+
+// Index and reverse index move one row, a backspace one column, in fewer bytes.
+std::string Vertical(int rows) {
+    if (rows == 1) return "\x1b" "D";
+    if (rows == -1) return "\x1b" "M";
+    return rows == 0 ? "" : Counted(std::abs(rows), rows > 0 ? 'B' : 'A');
+}
+
+std::string Horizontal(int columns) {
+    if (columns >= 0) return columns == 0 ? "" : Counted(columns, 'C');
+    if (columns >= -3) return std::string(static_cast<std::size_t>(-columns), '\b');
+    return Counted(-columns, 'D');
 }
 
 std::string CursorPosition(int row, int column) {
@@ -85,9 +99,32 @@ bool Renderer::NeedsPainting(const Frame& frame, int index) const {
     return frame.painted[index] && !(known_[index] && LooksSame(sent_[index], frame.cells[index]));
 }
 
-int Renderer::NextToPaint(const Frame& frame, int row, int column, int columns) const {
-    while (column < columns && !NeedsPainting(frame, row * kColumns + column)) ++column;
+bool Renderer::Draws(std::uint8_t pen, const Cell& cell) const {
+    return IsBlank(cell.ch) ? Background(pen) == Background(cell.attr) : pen == cell.attr;
+}
+
+int Renderer::NextToPaint(const Frame& frame, int row, int column, int columns,
+                          std::optional<std::uint8_t> pen) const {
+    for (; column < columns; ++column) {
+        const int i = row * kColumns + column;
+        if (NeedsPainting(frame, i) && (!pen || frame.cells[i].attr == *pen)) break;
+    }
     return column;
+}
+
+// The colours for the next round of painting colour by colour: the pen's
+// while cells in them are left, else those of the first cell left.
+std::optional<std::uint8_t> Renderer::NextPen(const Frame& frame, Size size) const {
+    std::optional<std::uint8_t> first;
+    for (int row = 0; row < std::min(size.rows, kRows); ++row) {
+        for (int column = 0; column < std::min(size.columns, kColumns); ++column) {
+            const int i = row * kColumns + column;
+            if (!NeedsPainting(frame, i)) continue;
+            if (pen_.known && frame.cells[i].attr == pen_.attr) return pen_.attr;
+            if (!first) first = frame.cells[i].attr;
+        }
+    }
+    return first;
 }
 
 std::size_t Renderer::WireLength(std::string_view bytes) const {
@@ -102,11 +139,8 @@ std::string Renderer::Bridge(const Frame& frame, int row, int from, int to) cons
     std::string glyphs;
     for (int column = from; column < to; ++column) {
         const int i = row * kColumns + column;
-        const Cell& cell = frame.cells[i];
-        if (!frame.painted[i] || NeedsPainting(frame, i)) return "";
-        const bool drawn = IsBlank(cell.ch) ? Background(cell.attr) == Background(pen_.attr) : cell.attr == pen_.attr;
-        if (!drawn) return "";
-        glyphs += Glyph(cell.ch);
+        if (!frame.painted[i] || NeedsPainting(frame, i) || !Draws(pen_.attr, frame.cells[i])) return "";
+        glyphs += Glyph(frame.cells[i].ch);
     }
     return glyphs;
 }
@@ -119,11 +153,11 @@ std::string Renderer::MoveBytes(const Position& from, int row, int column, const
         if (!candidate.empty() && WireLength(candidate) < WireLength(best)) best = std::move(candidate);
     };
     if (!from.known) return best;
-    if (!from.pending && from.row == row && column > from.column) {
-        consider(Counted(column - from.column, 'C'));
-        consider(Bridge(frame, row, from.column, column));
+    if (!from.pending) {
+        // Up or down, then left or right.
+        consider(Vertical(row - from.row) + Horizontal(column - from.column));
+        if (from.row == row && column > from.column) consider(Bridge(frame, row, from.column, column));
     }
-    if (!from.pending && from.column == column && row > from.row) consider(Counted(row - from.row, 'B'));
     if (capabilities_.row_start == RowStart::AbsoluteMove || row < from.row) return best;
     // A cursor position costs no more than a few new lines.
     if (row - from.row > 3) return best;
@@ -139,6 +173,45 @@ std::string Renderer::MoveBytes(const Position& from, int row, int column, const
 // nothing when there is none.
 std::size_t Renderer::MoveLength(const Position& from, int row, int column, int columns, const Frame& frame) const {
     return column < columns ? WireLength(MoveBytes(from, row, column, frame)) : 0;
+}
+
+// How far an erase of the blanks up to `end` may as well go on: over cells
+// still to be painted, to the end of a later run of blanks in the same
+// colours that would be erased on its own, or to the terminal's right edge
+// where nothing after is left as it is.
+int Renderer::EraseReach(const Frame& frame, Size size, int row, int end, const Cell& blank) const {
+    const int columns = std::min(size.columns, kColumns);
+    int reach = end;
+    int column = end;
+    while (column < columns) {
+        const int i = row * kColumns + column;
+        if (!frame.painted[i]) break;
+        if (LooksSame(frame.cells[i], blank)) {
+            int after = column;
+            while (after < columns && frame.painted[row * kColumns + after] &&
+                   LooksSame(frame.cells[row * kColumns + after], blank))
+                ++after;
+            const int length = after - column;
+            if (Counted(length, 'X').size() + Counted(length, 'C').size() < static_cast<std::size_t>(length))
+                reach = after;
+            column = after;
+        } else if (NeedsPainting(frame, i)) {
+            ++column;
+        } else {
+            break;
+        }
+    }
+    // Never beyond the 80 columns: what lies there is not ours.
+    return column == size.columns ? column : reach;
+}
+
+// The rows below hold nothing but blanks that look like this one, down to
+// the terminal's last row.
+bool Renderer::BlankBelow(const Frame& frame, Size size, int row, const Cell& blank) const {
+    if (size.rows > kRows || size.columns > kColumns) return false;
+    for (int i = (row + 1) * kColumns; i < size.rows * kColumns; ++i)
+        if (i % kColumns < size.columns && (!frame.painted[i] || !LooksSame(frame.cells[i], blank))) return false;
+    return true;
 }
 
 // Where the cursor is after a glyph was written in the column.
@@ -176,7 +249,8 @@ void Renderer::SetBackground(std::uint8_t attr, std::string& out) {
 // Paints the cells from `column` on that look like the one there, as far as
 // the last of them that needs it, in the shortest of the ways the terminal
 // allows; returns the column after them.
-int Renderer::PaintRun(const Frame& frame, Size size, int row, int column, std::string& out) {
+int Renderer::PaintRun(const Frame& frame, Size size, int row, int column, std::optional<std::uint8_t> pen,
+                       std::string& out) {
     const int columns = std::min(size.columns, kColumns);
     const Cell cell = frame.cells[row * kColumns + column];
     const bool blank = IsBlank(cell.ch);
@@ -188,68 +262,113 @@ int Renderer::PaintRun(const Frame& frame, Size size, int row, int column, std::
         if (NeedsPainting(frame, i)) end = alike + 1;
     }
     const int count = end - column;
-    const int next = NextToPaint(frame, row, end, columns);
+    const int next = NextToPaint(frame, row, end, columns, pen);
 
     MoveTo(row, column, frame, out);
-    if (blank)
-        SetBackground(cell.attr, out);
-    else
+    const Cell& following = frame.cells[row * kColumns + std::min(next, kColumns - 1)];
+    if (!blank)
         SetAttribute(cell.attr, out);
+    else if (next == end && next < columns && !IsBlank(following.ch) && Draws(following.attr, cell))
+        SetAttribute(following.attr, out);  // for the glyphs that follow too, in one go
+    else
+        SetBackground(cell.attr, out);
 
     const std::string_view glyph = Glyph(cell.ch);
-    const Position written = After(row, end - 1, size);
-    const Position stayed = position_;
-    enum class Way { Write, Repeat, EraseCharacters, EraseLine };
-    Way way = Way::Write;
-    std::size_t least = count * glyph.size() + MoveLength(written, row, next, columns, frame);
-    const auto consider = [&](Way candidate, std::size_t length) {
-        if (length < least) {
-            way = candidate;
-            least = length;
-        }
-    };
-    if (repeat_ && count > 1)
-        consider(Way::Repeat, glyph.size() + Counted(count - 1, 'b').size() + MoveLength(written, row, next, columns, frame));
-    if (blank && capabilities_.erase) {
-        if (capabilities_.erase_characters)
-            consider(Way::EraseCharacters, Counted(count, 'X').size() + MoveLength(stayed, row, next, columns, frame));
-        // Only where the row ends at the terminal's edge: erasing beyond the
-        // 80 columns would reach what is not ours.
-        if (alike == size.columns) consider(Way::EraseLine, 3);
+    const Run run{row, column, end, end, cell, After(row, end - 1, size), position_};
+    Way keep = Way::Write;
+    std::size_t keep_length = count * glyph.size();
+    if (const std::size_t repeat = glyph.size() + Counted(count - 1, 'b').size(); repeat_ && count > 1 && repeat < keep_length) {
+        keep = Way::Repeat;
+        keep_length = repeat;
     }
-
-    switch (way) {
-    case Way::Write:
-        for (int n = 0; n < count; ++n) out += glyph;
-        break;
-    case Way::Repeat:
-        out += glyph;
-        out += Counted(count - 1, 'b');
-        break;
-    case Way::EraseCharacters:
-        out += Counted(count, 'X');
-        break;
-    case Way::EraseLine:
-        out += "\x1b[K";
-        end = alike;
-        break;
+    keep_length += MoveLength(run.written, row, next, columns, frame);
+    if (!blank || !capabilities_.erase) {
+        Paint(keep, frame, size, run, out);
+        return end;
     }
-    position_ = way == Way::Write || way == Way::Repeat ? written : stayed;
-    for (int i = row * kColumns + column; i < row * kColumns + end; ++i) {
-        sent_[i] = frame.cells[i];
-        known_[i] = true;
+    Run erased = run;
+    erased.reach = EraseReach(frame, size, row, end, cell);
+    const Way erase = erased.reach == size.columns ? Way::EraseLine : Way::EraseCharacters;
+    if (erase == Way::EraseCharacters && !capabilities_.erase_characters) {
+        Paint(keep, frame, size, run, out);
+        return end;
     }
+    const std::size_t erase_length = (erase == Way::EraseLine ? 3 : Counted(erased.reach - column, 'X').size()) +
+                                     MoveLength(run.stayed, row, next, columns, frame);
+    bool erasing = erase_length < keep_length;
+    // An erase that reaches beyond the run changes what the rest of the row
+    // costs: try both on the rest of the row.
+    if (erased.reach > end && !trying_) {
+        const auto rest_of_row = [&](Way way, const Run& shape) {
+            Renderer trial = *this;
+            trial.trying_ = true;
+            std::string bytes;
+            trial.Paint(way, frame, size, shape, bytes);
+            trial.PaintRow(frame, size, row, end, pen, bytes);
+            return trial.WireLength(bytes);
+        };
+        erasing = rest_of_row(erase, erased) < rest_of_row(keep, run);
+    }
+    Paint(erasing ? erase : keep, frame, size, erasing ? erased : run, out);
     return end;
 }
 
-void Renderer::PaintCells(const Frame& frame, Size size, std::string& out) {
-    const int rows = std::min(size.rows, kRows);
+void Renderer::Paint(Way way, const Frame& frame, Size size, const Run& run, std::string& out) {
     const int columns = std::min(size.columns, kColumns);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = NextToPaint(frame, row, 0, columns); column < columns;
-             column = NextToPaint(frame, row, column, columns))
-            column = PaintRun(frame, size, row, column, out);
+    const int first = run.row * kColumns;
+    const std::string_view glyph = Glyph(run.cell.ch);
+    int erased_to = first + run.end;  // the end of what an erase reached, as a cell index
+    switch (way) {
+    case Way::Write:
+        for (int n = run.column; n < run.end; ++n) out += glyph;
+        break;
+    case Way::Repeat:
+        out += glyph;
+        out += Counted(run.end - run.column - 1, 'b');
+        break;
+    case Way::EraseCharacters:
+        out += Counted(run.reach - run.column, 'X');
+        erased_to = first + run.reach;
+        break;
+    case Way::EraseLine:
+        if (BlankBelow(frame, size, run.row, run.cell)) {
+            out += "\x1b[J";
+            erased_to = size.rows * kColumns;
+        } else {
+            out += "\x1b[K";
+            erased_to = first + run.reach;
+        }
+        break;
     }
+    position_ = way == Way::Write || way == Way::Repeat ? run.written : run.stayed;
+    for (int i = first + run.column; i < first + run.end; ++i) {
+        sent_[i] = frame.cells[i];
+        known_[i] = true;
+    }
+    // What an erase reached beyond the run now shows a blank in the pen's
+    // colours; the cells among it still to be painted are painted next.
+    for (int i = first + run.end; i < erased_to; ++i) {
+        if (i % kColumns >= columns) continue;
+        sent_[i] = {' ', pen_.attr};
+        known_[i] = true;
+    }
+}
+
+void Renderer::PaintRow(const Frame& frame, Size size, int row, int column, std::optional<std::uint8_t> pen,
+                        std::string& out) {
+    const int columns = std::min(size.columns, kColumns);
+    for (column = NextToPaint(frame, row, column, columns, pen); column < columns;
+         column = NextToPaint(frame, row, column, columns, pen))
+        column = PaintRun(frame, size, row, column, pen, out);
+}
+
+void Renderer::PaintRows(const Frame& frame, Size size, std::optional<std::uint8_t> pen, std::string& out) {
+    for (int row = 0; row < std::min(size.rows, kRows); ++row) PaintRow(frame, size, row, 0, pen, out);
+}
+
+void Renderer::PaintCells(const Frame& frame, Size size, bool colour_by_colour, std::string& out) {
+    if (!colour_by_colour) return PaintRows(frame, size, std::nullopt, out);
+    while (const auto pen = NextPen(frame, size)) PaintRows(frame, size, *pen, out);
 }
 
 void Renderer::SetCursorVisible(bool visible, std::string& out) {
@@ -273,8 +392,16 @@ void Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
 }
 
 void Renderer::Render(const Frame& frame, Size size, std::string& out) {
-    std::string cells;
-    PaintCells(frame, size, cells);
+    // Row by row, or colour by colour where changing colours costs more
+    // than moving about: whichever is shorter.
+    std::string cells, by_colour;
+    Renderer colour_by_colour = *this;
+    PaintCells(frame, size, false, cells);
+    colour_by_colour.PaintCells(frame, size, true, by_colour);
+    if (WireLength(by_colour) < WireLength(cells)) {
+        *this = std::move(colour_by_colour);
+        cells = std::move(by_colour);
+    }
     // Hidden first, so that the cursor does not run across the screen while it is painted.
     if (!cells.empty() || !frame.cursor_visible) SetCursorVisible(false, out);
     out += cells;

@@ -19,8 +19,8 @@ namespace {
 
 // ---- A terminal that replays what the renderer sends ----
 
-// Understands exactly the sequences the renderer may use (CUP, CUF, CUD,
-// CR LF, SGR, ECH and EL erasing in the pen's colours, REP where it
+// Understands exactly the sequences the renderer may use (CUP, CUU, CUD,
+// CUF, CUB, IND, RI, BS, CR LF, SGR, ECH, EL and ED erasing in the pen's colours, REP where it
 // repeats, cursor visibility and shape) and reports anything else, as well
 // as writing outside the screen, a line wrap, or a line feed that would
 // scroll. Bytes pass the terminal driver's output processing first.
@@ -93,10 +93,23 @@ private:
 
     std::size_t Step(std::string_view bytes, std::size_t i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == 'D' || bytes[i + 1] == 'M')) {
+            last_glyph_.reset();
+            if (column_ >= size_.columns) ADD_FAILURE() << "index from the pending-wrap place";
+            const int row = row_ + (bytes[i + 1] == 'D' ? 1 : -1);
+            if (row < 0 || row >= size_.rows) ADD_FAILURE() << "an index that would scroll";
+            row_ = std::clamp(row, 0, size_.rows - 1);
+            return i + 2;
+        }
         if (b == 0x1B) return Sequence(bytes, i);
         last_glyph_.reset();
         if (b == '\r') {
             column_ = 0;
+            return i + 1;
+        }
+        if (b == '\b') {
+            if (column_ >= size_.columns) ADD_FAILURE() << "backspace from the pending-wrap place";
+            column_ = std::max(column_ - 1, 0);
             return i + 1;
         }
         if (b == '\n') {
@@ -131,13 +144,17 @@ private:
         last_glyph_ = std::move(glyph);
     }
 
-    void Erase(int count) {
-        if (column_ >= size_.columns) ADD_FAILURE() << "erasing from the pending-wrap place";
+    Shown Erased() const {
         Shown blank = pen_;
         blank.glyph = " ";
         blank.written = true;
+        return blank;
+    }
+
+    void Erase(int count) {
+        if (column_ >= size_.columns) ADD_FAILURE() << "erasing from the pending-wrap place";
         for (int column = column_; column < std::min(column_ + count, size_.columns); ++column)
-            cells_[static_cast<std::size_t>(row_ * size_.columns + column)] = blank;
+            cells_[static_cast<std::size_t>(row_ * size_.columns + column)] = Erased();
     }
 
     std::size_t Sequence(std::string_view bytes, std::size_t i) {
@@ -203,14 +220,21 @@ private:
         } else if (final == 'C') {
             if (column_ >= size_.columns) ADD_FAILURE() << "cursor forward from the pending-wrap place";
             column_ = std::min(column_ + Parameter(parameters, 0, 1), size_.columns - 1);
-        } else if (final == 'B') {
-            if (column_ >= size_.columns) ADD_FAILURE() << "cursor down from the pending-wrap place";
-            row_ = std::min(row_ + Parameter(parameters, 0, 1), size_.rows - 1);
+        } else if (final == 'A' || final == 'B' || final == 'D') {
+            if (column_ >= size_.columns) ADD_FAILURE() << "cursor moved from the pending-wrap place";
+            const int count = Parameter(parameters, 0, 1);
+            if (final == 'A') row_ = std::max(row_ - count, 0);
+            if (final == 'B') row_ = std::min(row_ + count, size_.rows - 1);
+            if (final == 'D') column_ = std::max(column_ - count, 0);
         } else if (final == 'X') {
             Erase(Parameter(parameters, 0, 1));
-        } else if (final == 'K') {
-            if (!parameters.empty() && parameters != std::vector<int>{0}) ADD_FAILURE() << "EL other than to the end";
+        } else if (final == 'K' || final == 'J') {
+            if (!parameters.empty() && parameters != std::vector<int>{0}) ADD_FAILURE() << "erasing other than to the end";
             Erase(size_.columns);
+            if (final == 'J')
+                for (int row = row_ + 1; row < size_.rows; ++row)
+                    for (int column = 0; column < size_.columns; ++column)
+                        cells_[static_cast<std::size_t>(row * size_.columns + column)] = Erased();
         } else if (final == 'm') {
             Colours(parameters.empty() ? std::vector<int>{0} : parameters);
         } else {
