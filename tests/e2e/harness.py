@@ -55,6 +55,17 @@ class PcScreen(pyte.Screen):
     def bell(self, *args):
         self.bells += 1
 
+    def erase_in_display(self, how=0, *args, **kwargs):
+        """As pyte's, except that below the cursor every cell is erased, also
+        those of rows pyte has not stored yet, as a terminal does."""
+        if how != 0:
+            return super().erase_in_display(how, *args, **kwargs)
+        for y in range(self.cursor.y + 1, self.lines):
+            self.dirty.add(y)
+            for x in range(self.columns):
+                self.buffer[y][x] = self.cursor.attrs
+        self.erase_in_line(0)
+
 
 class RepeatingScreen(PcScreen):
     """A PcScreen that also repeats the preceding glyph (REP, CSI n b), as
