@@ -26,6 +26,7 @@ public:
     terminal::Size WindowSize() override { return {}; }
     bool Interactive() const override { return true; }
     bool Utf8() const override { return true; }
+    terminal::Capabilities TerminalCapabilities() const override { return {}; }
     std::vector<std::string> Environment() const override { return {}; }
     terminal::RunStatus Run(const std::string&, const std::vector<std::string>&) override {
         return terminal::RunStatus::Finished;

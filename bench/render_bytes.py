@@ -1,20 +1,28 @@
-"""Measures obmenu in a pseudo-terminal of 80x25 read by pyte: the bytes each
-screen costs against the least its changed glyphs could cost, the start-up
-time against a program that only writes the same bytes, and the peak memory
-against a program that only prints a line. Each figure is the median of
-several runs.
+"""Measures obmenu in a pseudo-terminal of 80x25 read by pyte: the bytes of
+each screen of a session (title, menu, a prompt, the menu after the action)
+on a terminal with REP and on one without, against what ncurses sends for
+the same screens and against the least the screen's changed glyphs could
+cost; the start-up time against a program that only writes the same bytes,
+and the peak memory against a program that only prints a line. Each figure
+is the median of several runs.
 
 A screen is complete when the program sleeps in poll or read on standard
 input with no time limit (/proc/PID/syscall) and its output has stopped.
-The floor of a screen is the UTF-8 length of the glyphs of the cells whose
-glyph or colours differ from the screen before (a blank terminal at start);
-colours and cursor motion count nothing. The whole frame is what the
-program sends after a window-size signal, when it trusts nothing on the
-terminal. Start-up time runs from starting the process to the last byte of
-the title screen. Peak memory is VmHWM, read while the program's last write
-is held back by stopped terminal output."""
+The terminal answers the program's questions about its cursor, the one at
+start included. A cell has changed when it looks different from the screen
+before (a blank terminal at start; a blank shows only its background).
+Three floors count glyph bytes only, never colours or cursor motion:
+"glyphs" the UTF-8 bytes of every changed cell, "erase" the same with runs
+of changed blanks free, "repeat" one glyph for each run of changed cells
+that look the same, within a row, and blank runs free. The whole frame is
+what the program sends after a window-size signal, when it trusts nothing
+on the terminal. Start-up time runs from starting the process to the last
+byte of the title screen, the answer to the question at start included.
+Peak memory is VmHWM, read while the program's last write is held back by
+stopped terminal output."""
 import argparse
 import fcntl
+import itertools
 import os
 import platform
 import pty
@@ -29,10 +37,18 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-import pyte  # noqa: E402
-from harness import PcScreen  # noqa: E402
+from harness import emulator  # noqa: E402
+from pictures import look  # noqa: E402
 
 ROWS, COLUMNS = 25, 80
+TERM = "xterm-256color"
+CURSOR_QUESTION = b"\x1b[6n"
+
+# What ncurses sends for the same screens on the same terminal.
+NCURSES_BYTES = {"title": 5678, "menu": 1358, "prompt": 297, "back": 913}
+SCREENS = (("title", "title screen"), ("menu", "menu"), ("prompt", "prompt"), ("back", "menu again"))
+# The session's bytes at most, as a share of ncurses': on a terminal without REP, and with it.
+SESSION_SHARE = {False: 0.9, True: 0.25}
 
 # System call numbers: those that wait for input, and write.
 SYSCALLS = {
@@ -108,16 +124,21 @@ def take_terminal():
 
 
 class PtyRun:
-    """One program on a fresh pseudo-terminal, its output fed to pyte."""
+    """One program on a fresh pseudo-terminal, its output fed to pyte, which
+    answers questions about the cursor when `answers` is set."""
 
-    def __init__(self, argv, output_held=False):
+    def __init__(self, argv, output_held=False, answers=False, repeat=False, output_as_is=False):
         self.master, self.slave = pty.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        if output_as_is:
+            modes = termios.tcgetattr(self.slave)
+            modes[1] &= ~termios.OPOST
+            termios.tcsetattr(self.slave, termios.TCSANOW, modes)
         if output_held:
             self.hold_output()
-        self.screen = PcScreen(COLUMNS, ROWS)
-        self.stream = pyte.ByteStream(self.screen)
-        env = dict(os.environ, LANG="C.UTF-8", TERM="xterm-256color")
+        self.screen, self.stream = emulator(COLUMNS, ROWS, repeat)
+        self.answers = answers
+        env = dict(os.environ, LANG="C.UTF-8", TERM=TERM)
         env.pop("LC_ALL", None)
         self.started = time.perf_counter()
         self.proc = subprocess.Popen(argv, stdin=self.slave, stdout=self.slave, stderr=self.slave, env=env,
@@ -136,6 +157,9 @@ class PtyRun:
             return b""
         if data:
             self.last_byte_at = time.perf_counter()
+            self.stream.feed(data)
+            if self.answers and CURSOR_QUESTION in data:
+                os.write(self.master, f"\x1b[{self.screen.cursor.y + 1};{self.screen.cursor.x + 1}R".encode())
         return data
 
     def _drain(self, quiet):
@@ -162,7 +186,6 @@ class PtyRun:
                 break
         else:
             raise RuntimeError("the program never waited for a key")
-        self.stream.feed(bytes(out))
         return bytes(out)
 
     def until_bytes(self, count, limit=10):
@@ -170,14 +193,14 @@ class PtyRun:
         end = time.monotonic() + limit
         while len(out) < count and time.monotonic() < end:
             out += self._read(0.05)
-        self.stream.feed(bytes(out))
         return bytes(out)
 
     def send(self, data):
         os.write(self.master, data)
 
     def cells(self):
-        return [tuple((c.data, c.fg, c.bg, c.bold) for c in (self.screen.buffer[y][x] for x in range(COLUMNS)))
+        """What each cell looks like."""
+        return [tuple(look((c.data, c.fg, c.bg, c.bold)) for c in (self.screen.buffer[y][x] for x in range(COLUMNS)))
                 for y in range(ROWS)]
 
     def hold_output(self):
@@ -218,36 +241,56 @@ class PtyRun:
         os.close(self.slave)
 
 
-def floor_bytes(before, after):
-    """The UTF-8 bytes of the glyphs of the cells that differ."""
-    return sum(len(b[0].encode()) for row_a, row_b in zip(before, after) for a, b in zip(row_a, row_b) if a != b)
+def changed_runs(before, after):
+    """For each row, the runs of consecutive cells that changed."""
+    runs = []
+    for row_before, row_after in zip(before, after):
+        run = []
+        for a, b in zip(row_before, row_after):
+            if a != b:
+                run.append(b)
+            elif run:
+                runs.append(run)
+                run = []
+        if run:
+            runs.append(run)
+    return runs
 
 
-BLANK = [tuple((" ", "default", "default", False) for _ in range(COLUMNS)) for _ in range(ROWS)]
+def floors(before, after):
+    """The glyph bytes of the changed cells: all of them, with blank runs
+    erased, and with runs of one look repeated and blank runs erased."""
+    runs = changed_runs(before, after)
+    glyphs = sum(len(cell[0].encode()) for run in runs for cell in run)
+    erase = sum(len(cell[0].encode()) for run in runs for cell in run if cell[0] != " ")
+    repeat = sum(len(cell[0].encode()) for run in runs for cell, _ in itertools.groupby(run) if cell[0] != " ")
+    return {"glyphs": glyphs, "erase": erase, "repeat": repeat}
 
 
-def obmenu_run(obmenu):
+BLANK = [tuple(look((" ", "default", "default", False)) for _ in range(COLUMNS)) for _ in range(ROWS)]
+
+
+def obmenu_run(obmenu, repeat):
     """One session: title, menu, an action abandoned, a full repaint, exit."""
-    run = PtyRun([obmenu])
+    run = PtyRun([obmenu], answers=True, repeat=repeat)
     figures = {}
     try:
-        title = run.until_waiting()
+        shown = {"start": BLANK}
+        output = {}
+        output["title"] = run.until_waiting()
         figures["title_time"] = run.last_byte_at - run.started
-        title_cells = run.cells()
-        run.send(b" ")
-        menu = run.until_waiting()
-        menu_cells = run.cells()
-        run.send(b"1")
-        prompt = run.until_waiting()
-        prompt_cells = run.cells()
-        run.send(b"\r")
-        back = run.until_waiting()
-        back_cells = run.cells()
+        shown["title"] = run.cells()
+        for name, key in (("menu", b" "), ("prompt", b"1"), ("back", b"\r")):
+            run.send(key)
+            output[name] = run.until_waiting()
+            shown[name] = run.cells()
         # The same size again: the program no longer trusts the terminal and paints all.
         os.killpg(run.proc.pid, signal.SIGWINCH)
         afresh = run.until_waiting()
-        if run.cells() != back_cells:
+        if run.cells() != shown["back"]:
             raise RuntimeError("the repainted menu differs from the one before")
+        if repeat and run.screen.repeated == 0:
+            raise RuntimeError("the program did not use REP on a terminal that has it")
         run.hold_output()
         run.send(b"x")
         figures["peak_kb"] = run.peak_memory_at_write()
@@ -256,17 +299,19 @@ def obmenu_run(obmenu):
     finally:
         if run.proc.poll() is None:
             run.close()
-    figures.update(
-        title_bytes=len(title), title_floor=floor_bytes(BLANK, title_cells),
-        menu_bytes=len(menu), menu_floor=floor_bytes(title_cells, menu_cells),
-        trip_bytes=len(prompt) + len(back),
-        trip_floor=floor_bytes(menu_cells, prompt_cells) + floor_bytes(prompt_cells, back_cells),
-        afresh_bytes=len(afresh), title_output=title)
+    order = ["start"] + [name for name, _ in SCREENS]
+    for before, name in zip(order, order[1:]):
+        figures[f"{name}_bytes"] = len(output[name])
+        for floor, value in floors(shown[before], shown[name]).items():
+            figures[f"{name}_{floor}"] = value
+    figures.update(afresh_bytes=len(afresh), title_output=output["title"])
     return figures
 
 
 def writer_time(writer, path, count):
-    run = PtyRun([writer, path])
+    """The time for the bytes of the file to arrive, as they are: they are
+    what the driver made of obmenu's output."""
+    run = PtyRun([writer, path], output_as_is=True)
     try:
         if len(run.until_bytes(count)) != count:
             raise RuntimeError("the writer's bytes did not all arrive")
@@ -295,42 +340,66 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     args = parser.parse_args()
 
-    runs, writer_times, hello_peaks = [], [], []
-    with tempfile.NamedTemporaryFile(prefix="obmenu-title-") as title_file:
+    kinds = {True: "with REP", False: "without REP"}
+    runs = {repeat: [] for repeat in kinds}
+    writer_times = {repeat: [] for repeat in kinds}
+    hello_peaks = []
+    title_files = {repeat: tempfile.NamedTemporaryFile(prefix="obmenu-title-") for repeat in kinds}
+    with title_files[True], title_files[False]:
         for _ in range(args.runs):
-            figures = obmenu_run(args.obmenu)
-            runs.append(figures)
-            if title_file.tell() == 0:
-                title_file.write(figures["title_output"])
-                title_file.flush()
-            writer_times.append(writer_time(args.writer, title_file.name, len(figures["title_output"])))
+            for repeat, title_file in title_files.items():
+                figures = obmenu_run(args.obmenu, repeat)
+                runs[repeat].append(figures)
+                if title_file.tell() == 0:
+                    title_file.write(figures["title_output"])
+                    title_file.flush()
+                writer_times[repeat].append(writer_time(args.writer, title_file.name, len(figures["title_output"])))
             peak, hello_libraries = hello_peak(args.hello)
             hello_peaks.append(peak)
 
-    def median(key):
-        return statistics.median(f[key] for f in runs)
+    def median(key, repeat=False):
+        return statistics.median(f[key] for f in runs[repeat])
+
+    def session(repeat):
+        return sum(median(f"{name}_bytes", repeat) for name, _ in SCREENS)
 
     failures = 0
 
     def report(name, value, target, ok, detail=""):
         nonlocal failures
         failures += not ok
-        print(f"{name:<24} {value:<30} target {target:<22} {verdict(ok)}{detail}")
+        print(f"{name:<32} {value:<30} target {target:<22} {verdict(ok)}{detail}")
 
-    print(f"obmenu in an {COLUMNS}x{ROWS} pseudo-terminal, median of {args.runs} runs\n")
+    print(f"obmenu in an {COLUMNS}x{ROWS} pseudo-terminal, TERM={TERM}, median of {args.runs} runs\n")
+    print(f"{'bytes':<12} {'with REP':>9} {'without':>9} {'ncurses':>9}   floors: {'glyphs':>7} {'erase':>7} {'repeat':>7}")
+    for key, name in SCREENS:
+        floor = "".join(f" {median(f'{key}_{kind}'):>7.0f}" for kind in ("glyphs", "erase", "repeat"))
+        print(f"{name:<12} {median(f'{key}_bytes', True):>9.0f} {median(f'{key}_bytes'):>9.0f}"
+              f" {NCURSES_BYTES[key]:>9}          {floor}")
+    ncurses = sum(NCURSES_BYTES.values())
+    print(f"{'session':<12} {session(True):>9.0f} {session(False):>9.0f} {ncurses:>9}\n")
+
+    for repeat, kind in kinds.items():
+        share = SESSION_SHARE[repeat]
+        report(f"session {kind}", f"{session(repeat):.0f} / {ncurses} = {session(repeat) / ncurses:.3f}",
+               f"<= {share} of ncurses", session(repeat) <= share * ncurses)
     for key, name, limit in (("title", "title screen", 1.15), ("menu", "menu", 1.4)):
-        b, f = median(f"{key}_bytes"), median(f"{key}_floor")
-        report(f"{name} bytes/floor", f"{b:.0f} / {f:.0f} = {b / f:.3f}", f"<= {limit}", b / f <= limit)
-    trip, afresh, trip_floor = median("trip_bytes"), median("afresh_bytes"), median("trip_floor")
-    report("round trip bytes", f"{trip:.0f} = {trip / afresh:.3f} of {afresh:.0f}", "<= 1/3 of whole frame",
-           trip <= afresh / 3, f"   (floor {trip_floor:.0f}, bytes/floor {trip / trip_floor:.3f})")
-    own, bare = median("title_time"), statistics.median(writer_times)
-    report("start-up time", f"{own * 1e3:.2f} / {bare * 1e3:.2f} ms = {own / bare:.2f}", "<= 2", own / bare <= 2)
-    peak, hello = median("peak_kb"), statistics.median(hello_peaks)
+        b, f = median(f"{key}_bytes"), median(f"{key}_glyphs")
+        report(f"{name} bytes/glyphs, no REP", f"{b:.0f} / {f:.0f} = {b / f:.3f}", f"<= {limit}", b / f <= limit)
+    for repeat, kind in kinds.items():
+        trip = median("prompt_bytes", repeat) + median("back_bytes", repeat)
+        afresh = median("afresh_bytes", repeat)
+        report(f"round trip bytes {kind}", f"{trip:.0f} = {trip / afresh:.3f} of {afresh:.0f}",
+               "<= 1/3 of whole frame", trip <= afresh / 3)
+    for repeat, kind in kinds.items():
+        own, bare = median("title_time", repeat), statistics.median(writer_times[repeat])
+        report(f"start-up time {kind}", f"{own * 1e3:.2f} / {bare * 1e3:.2f} ms = {own / bare:.2f}", "<= 2",
+               own / bare <= 2)
+    peak, hello = max(median("peak_kb", repeat) for repeat in kinds), statistics.median(hello_peaks)
     report("peak memory", f"{peak:.0f} / {hello:.0f} kB = {peak / hello:.2f}", "<= 1.3", peak / hello <= 1.3)
-    if runs[0]["libraries"] != hello_libraries:
+    if runs[False][0]["libraries"] != hello_libraries:
         print(f"\nnote: the yardstick for memory loads {sorted(hello_libraries)},"
-              f" obmenu {sorted(runs[0]['libraries'])}")
+              f" obmenu {sorted(runs[False][0]['libraries'])}")
     return 1 if failures else 0
 
 

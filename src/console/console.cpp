@@ -8,6 +8,12 @@ namespace console {
 
 Console::Console(terminal::Port& port) : port_(port), display_(port, screen_), keyboard_(port, display_) {}
 
+void Console::ProbeTerminal() {
+    if (!port_.Interactive()) return;
+    display_.SendRepeatProbe();
+    display_.TakeRepeatProbeAnswer(keyboard_.AskCursorPosition());
+}
+
 std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_).Read(); }
 
 void Console::RunCommand(const CommandLine& command, Location where) {

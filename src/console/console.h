@@ -50,6 +50,8 @@ public:
     const Screen& ScreenModel() const { return screen_; }
 
 private:
+    // Finds out at start what the terminal does with REP.
+    void ProbeTerminal();
     void ReportFailure(const Failure& failure);
     void HitAnyKey();
     // Row 25 blanked, the cursor shown, the terminal given back.

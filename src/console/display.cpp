@@ -5,7 +5,7 @@
 namespace console {
 
 Display::Display(terminal::Port& port, const Screen& screen)
-    : port_(port), screen_(screen), renderer_(port.Utf8()), size_(port.WindowSize()) {}
+    : port_(port), screen_(screen), renderer_(port.Utf8(), port.TerminalCapabilities()), size_(port.WindowSize()) {}
 
 void Display::Bell() {
     if (bell_pending_) return;

@@ -1,7 +1,9 @@
 #pragma once
 // Sends the screen model to the terminal: what changed since the last time,
 // in one write, before every wait.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/screen.h"
 #include "terminal/port.h"
@@ -26,6 +28,10 @@ public:
     void Forget();
     // Gives the terminal back its colours and cursor.
     void Release();
+    // The renderer's probe for REP goes out before the next picture; the
+    // cursor position the terminal reports after it decides.
+    void SendRepeatProbe() { renderer_.AppendRepeatProbe(pending_); }
+    void TakeRepeatProbeAnswer(std::optional<std::pair<int, int>> cursor) { renderer_.TakeRepeatProbeAnswer(cursor); }
 
 private:
     // What is waiting to go out, and the picture's changes.

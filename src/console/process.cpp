@@ -71,6 +71,7 @@ void Console::ReportFailure(const Failure& failure) {
 
 int Console::Run(const std::function<void()>& program) {
     try {
+        ProbeTerminal();
         program();
     } catch (const ProgramEnd& end) {
         return Close(end.status);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/capabilities.h"
 #include "terminal/frame.h"
 
 namespace terminal {
@@ -42,6 +43,9 @@ public:
 
     // The locale's character set is UTF-8.
     virtual bool Utf8() const = 0;
+
+    // What the renderer may use on this terminal.
+    virtual Capabilities TerminalCapabilities() const = 0;
 
     virtual std::vector<std::string> Environment() const = 0;
 

@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "terminal/signals.h"
+#include "terminal/terminfo.h"
 
 namespace terminal {
 
@@ -22,6 +23,7 @@ PosixPort::PosixPort() {
     found_ = std::make_unique<termios>();
     if (tcgetattr(STDIN_FILENO, found_.get()) != 0) found_.reset();
     interactive_ = found_ && isatty(STDOUT_FILENO);
+    capabilities_ = LookUpCapabilities();
     signals::Install(found_.get());
     EnterRawMode();
 }

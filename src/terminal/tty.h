@@ -23,6 +23,7 @@ public:
     Size WindowSize() override;
     bool Interactive() const override { return interactive_; }
     bool Utf8() const override { return utf8_; }
+    Capabilities TerminalCapabilities() const override { return capabilities_; }
     std::vector<std::string> Environment() const override;
     RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override;
     int TerminatingSignal() const override;
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<termios> found_;  // null when standard input is not a terminal
     bool interactive_ = false;
     bool utf8_ = false;
+    Capabilities capabilities_;
 };
 
 }  // namespace terminal

@@ -55,17 +55,71 @@ class PcScreen(pyte.Screen):
     def bell(self, *args):
         self.bells += 1
 
+    def erase_in_display(self, how=0, *args, **kwargs):
+        """As pyte's, except that below the cursor every cell is erased, also
+        those of rows pyte has not stored yet, as a terminal does."""
+        if how != 0:
+            return super().erase_in_display(how, *args, **kwargs)
+        for y in range(self.cursor.y + 1, self.lines):
+            self.dirty.add(y)
+            for x in range(self.columns):
+                self.buffer[y][x] = self.cursor.attrs
+        self.erase_in_line(0)
+
+
+class RepeatingScreen(PcScreen):
+    """A PcScreen that also repeats the preceding glyph (REP, CSI n b), as
+    xterm does, and as strictly as VTE and tmux: only right after the glyph.
+    Any other byte or sequence in between makes REP do nothing."""
+
+    def __init__(self, columns, rows):
+        super().__init__(columns, rows)
+        self.last_glyph = None
+        self.repeated = 0  # REP sequences honoured
+        for event in pyte.Stream.events - {"draw"}:
+            handler = getattr(self, event, None)
+            if handler is not None:
+                setattr(self, event, self._forgetting_the_glyph(handler))
+
+    def _forgetting_the_glyph(self, handler):
+        def handle(*args, **kwargs):
+            self.last_glyph = None
+            return handler(*args, **kwargs)
+        return handle
+
+    def draw(self, data):
+        super().draw(data)
+        self.last_glyph = data[-1] if data else None
+
+    def repeat_glyph(self, count=1, **_):
+        glyph, self.last_glyph = self.last_glyph, None
+        if glyph is not None:
+            self.repeated += 1
+            super().draw(glyph * max(count, 1))
+
+
+class RepeatingStream(pyte.ByteStream):
+    csi = {**pyte.ByteStream.csi, "b": "repeat_glyph"}
+
+
+def emulator(columns, rows, repeat=False):
+    """A screen and the stream that feeds it, with or without REP."""
+    if repeat:
+        screen = RepeatingScreen(columns, rows)
+        return screen, RepeatingStream(screen)
+    screen = PcScreen(columns, rows)
+    return screen, pyte.ByteStream(screen)
+
 
 class Session:
-    """One obmenu process on a terminal of the given size."""
+    """One obmenu process on a terminal of the given size, with or without REP."""
 
-    def __init__(self, rows=25, columns=80, env=None, args=(), cwd=None):
+    def __init__(self, rows=25, columns=80, env=None, args=(), cwd=None, repeat=False):
         self.rows, self.columns = rows, columns
         self.master, self.slave = pty.openpty()
         self.resize_pty(rows, columns)
         self.modes_before = termios.tcgetattr(self.slave)
-        self.screen = PcScreen(columns, rows)
-        self.stream = pyte.ByteStream(self.screen)
+        self.screen, self.stream = emulator(columns, rows, repeat)
         self.output = bytearray()
         full_env = dict(os.environ)
         full_env.setdefault("LANG", "C.UTF-8")

@@ -88,13 +88,22 @@ def menu_again(cleared_fg):
     return with_menu(backdrop(cleared_fg))
 
 
+def look(cell):
+    """What a cell shows: a blank only its background (the program uses no
+    underline or reverse), so its foreground and blink do not count."""
+    glyph, fg, bg, *blink = cell
+    if glyph == " ":
+        return (" ", None, bg) + ((False,) if blink else ())
+    return tuple(cell)
+
+
 def differences(session, picture):
     found = []
     for row in range(1, ROWS + 1):
         for column in range(1, COLUMNS + 1):
             shown = session.cell(row, column)
             wanted = picture.cells[row - 1][column - 1] + (False,)
-            if shown != wanted:
+            if look(shown) != look(wanted):
                 found.append(f"({row},{column}) shows {shown}, expected {wanted}")
     return found
 

@@ -32,7 +32,7 @@ def differences(session, picture, allowed=lambda row, column, shown: False):
     for row in range(1, min(session.rows, pictures.ROWS) + 1):
         for column in range(1, min(session.columns, pictures.COLUMNS) + 1):
             shown, wanted = session.cell(row, column)[:3], picture.cells[row - 1][column - 1]
-            if shown != wanted and not allowed(row, column, shown):
+            if pictures.look(shown) != pictures.look(wanted) and not allowed(row, column, shown):
                 found.append(f"({row},{column}) shows {shown}, expected {wanted}")
     return found
 
@@ -41,7 +41,7 @@ def erased_by_the_editor(row, column, shown):
     """A cell that a line of up to 255 characters from (21, 17) covered,
     erased in the line's colours."""
     index = (row - 21) * 80 + column - 17
-    return 0 <= index < 255 and shown == (" ", 15, 0)
+    return 0 <= index < 255 and pictures.look(shown) == pictures.look((" ", 15, 0))
 
 
 def wait_for_visible(session, picture, limit=10):
@@ -262,10 +262,11 @@ class NotATerminalTest(FaultTest):
         # the program goes on without its answer.
         session = self.at_menu()
         session.answer_cursor_queries = False
+        asked_at_start = session.questions
         for round_trip in range(1, 4):
             session.send("3")
             self.wait_for_pause(session)
-            self.assertEqual(session.questions, round_trip)
+            self.assertEqual(session.questions - asked_at_start, round_trip)
             self.leave_pause(session)
         self.leave(session)
 

@@ -30,9 +30,17 @@ public:
     terminal::Size size;
     bool interactive = false;
     bool utf8 = true;
+    terminal::Capabilities capabilities;
     bool modes_restored = false;
 
     void Type(std::string bytes) { input.push_back(std::move(bytes)); }
+
+    // Keyboard and screen are a terminal, which answers the question about
+    // its cursor at start as a terminal without REP does.
+    void BeTheTerminal() {
+        interactive = true;
+        Type("\x1b[1;2R");
+    }
 
     bool Write(std::string_view bytes) override {
         output.append(bytes);
@@ -55,6 +63,7 @@ public:
     terminal::Size WindowSize() override { return size; }
     bool Interactive() const override { return interactive; }
     bool Utf8() const override { return utf8; }
+    terminal::Capabilities TerminalCapabilities() const override { return capabilities; }
     std::vector<std::string> Environment() const override { return environment; }
     terminal::RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override {
         runs.push_back({program, arguments});

@@ -121,7 +121,7 @@ public:
 
 TEST(ActionsTest, KeysTypedWhileTheToolRunsAreReadAfterIt) {
     TypingDuringRun port;
-    port.interactive = true;
+    port.BeTheTerminal();
     // The answer to the launcher's question for the cursor position comes among them.
     port.typed_during_run = " \x1b[7;9R1A\r x";
     LauncherRun program(port);

@@ -84,7 +84,7 @@ TEST_F(ProgramEndTest, WithoutAConsoleNoKeyIsAwaited) {
 }
 
 TEST_F(ProgramEndTest, OnTheConsoleAKeyIsAwaitedAndTypedAheadKeysDiscarded) {
-    port.interactive = true;
+    port.BeTheTerminal();
     port.Type("typed ahead");
     port.Type("");
     port.Type("k");
@@ -100,7 +100,7 @@ TEST_F(ProgramEndTest, OnTheConsoleAKeyIsAwaitedAndTypedAheadKeysDiscarded) {
 }
 
 TEST_F(ProgramEndTest, OnTheConsoleWithNoKeyLeftTheProgramStillEnds) {
-    port.interactive = true;
+    port.BeTheTerminal();
     EXPECT_EQ(ReportIllegalFunctionCall(), 1);
     EXPECT_EQ(RowText(Shown(), 4).substr(0, 31), "Hit any key to return to system");
     EXPECT_TRUE(port.modes_restored);
@@ -155,7 +155,7 @@ TEST_F(ProgramEndTest, BreakEndsWithStatus130) {
 }
 
 TEST_F(ProgramEndTest, BreakOnTheConsoleAwaitsAKeyOnTheNextLine) {
-    port.interactive = true;
+    port.BeTheTerminal();
     port.Type("ABC\x03");
     port.Type("");  // the end of the keys typed ahead of the break
     port.Type("");  // and of those typed during the pause

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "terminal/cp437.h"
@@ -18,9 +19,20 @@ namespace {
 
 // ---- A terminal that replays what the renderer sends ----
 
-// Understands exactly the sequences the renderer may use (CUP, CUF, CR LF,
-// SGR, cursor visibility and shape) and reports anything else, as well as
-// writing outside the screen, a line wrap, or a line feed that would scroll.
+// Understands exactly the sequences the renderer may use (CUP, CUU, CUD,
+// CUF, CUB, IND, RI, BS, CR LF, SGR, ECH, EL and ED erasing in the pen's colours, REP where it
+// repeats, cursor visibility and shape) and reports anything else, as well
+// as writing outside the screen, a line wrap, or a line feed that would
+// scroll. Bytes pass the terminal driver's output processing first.
+struct Behaviour {
+    // REP repeats the glyph written just before it, and nothing else;
+    // without, it is ignored, as terminals ignore what they do not know.
+    bool repeats = false;
+    // What the driver does: LineFeed adds a CR to each LF, AbsoluteMove
+    // turns each CR into a LF.
+    RowStart driver = RowStart::CarriageReturnLineFeed;
+};
+
 class ReplayTerminal {
 public:
     struct Shown {
@@ -31,12 +43,14 @@ public:
         bool written = false;
     };
 
-    ReplayTerminal(Size size, bool utf8)
-        : size_(size), utf8_(utf8), cells_(static_cast<std::size_t>(size.rows * size.columns)) {}
+    ReplayTerminal(Size size, bool utf8, Behaviour behaviour = {})
+        : size_(size), utf8_(utf8), behaviour_(behaviour),
+          cells_(static_cast<std::size_t>(size.rows * size.columns)) {}
 
     void Feed(std::string_view bytes) {
         glyphs_written_ = 0;
-        for (std::size_t i = 0; i < bytes.size();) i = Step(bytes, i);
+        const std::string wire = Driven(bytes);
+        for (std::size_t i = 0; i < wire.size();) i = Step(wire, i);
     }
 
     // What a program that ran in between may have left: any picture, pen and cursor.
@@ -46,6 +60,7 @@ public:
         row_ = static_cast<int>(random() % static_cast<unsigned>(size_.rows));
         column_ = static_cast<int>(random() % static_cast<unsigned>(size_.columns + 1));
         visible_ = random() % 2 == 0;
+        last_glyph_.reset();
     }
 
     const Shown& At(int row, int column) const {
@@ -59,13 +74,42 @@ public:
     int CursorRow() const { return row_; }
     int CursorColumn() const { return column_; }
     int CursorShapeNumber() const { return shape_; }
+    // The answer to a cursor position question, 1-based.
+    std::pair<int, int> CursorReport() const { return {row_ + 1, std::min(column_, size_.columns - 1) + 1}; }
 
 private:
+    std::string Driven(std::string_view bytes) const {
+        std::string wire;
+        for (const char ch : bytes) {
+            if (ch == '\n' && behaviour_.driver == RowStart::LineFeed)
+                wire += "\r\n";
+            else if (ch == '\r' && behaviour_.driver == RowStart::AbsoluteMove)
+                wire += '\n';
+            else
+                wire += ch;
+        }
+        return wire;
+    }
+
     std::size_t Step(std::string_view bytes, std::size_t i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == 0x1B && i + 1 < bytes.size() && (bytes[i + 1] == 'D' || bytes[i + 1] == 'M')) {
+            last_glyph_.reset();
+            if (column_ >= size_.columns) ADD_FAILURE() << "index from the pending-wrap place";
+            const int row = row_ + (bytes[i + 1] == 'D' ? 1 : -1);
+            if (row < 0 || row >= size_.rows) ADD_FAILURE() << "an index that would scroll";
+            row_ = std::clamp(row, 0, size_.rows - 1);
+            return i + 2;
+        }
         if (b == 0x1B) return Sequence(bytes, i);
+        last_glyph_.reset();
         if (b == '\r') {
             column_ = 0;
+            return i + 1;
+        }
+        if (b == '\b') {
+            if (column_ >= size_.columns) ADD_FAILURE() << "backspace from the pending-wrap place";
+            column_ = std::max(column_ - 1, 0);
             return i + 1;
         }
         if (b == '\n') {
@@ -93,10 +137,24 @@ private:
             ADD_FAILURE() << "a glyph past the right edge wraps the line";
             return;
         }
-        pen_.glyph = std::move(glyph);
+        pen_.glyph = glyph;
         pen_.written = true;
         cells_[static_cast<std::size_t>(row_ * size_.columns + column_)] = pen_;
         ++column_;
+        last_glyph_ = std::move(glyph);
+    }
+
+    Shown Erased() const {
+        Shown blank = pen_;
+        blank.glyph = " ";
+        blank.written = true;
+        return blank;
+    }
+
+    void Erase(int count) {
+        if (column_ >= size_.columns) ADD_FAILURE() << "erasing from the pending-wrap place";
+        for (int column = column_; column < std::min(column_ + count, size_.columns); ++column)
+            cells_[static_cast<std::size_t>(row_ * size_.columns + column)] = Erased();
     }
 
     std::size_t Sequence(std::string_view bytes, std::size_t i) {
@@ -124,8 +182,24 @@ private:
             ADD_FAILURE() << "cut sequence";
             return j;
         }
-        Perform(bytes[j], parameters, private_mode, space);
+        std::optional<std::string> repeated = std::exchange(last_glyph_, std::nullopt);
+        if (bytes[j] == 'b' && !private_mode && !space) {
+            Repeat(repeated, Parameter(parameters, 0, 1));
+        } else {
+            Perform(bytes[j], parameters, private_mode, space);
+        }
         return j + 1;
+    }
+
+    void Repeat(const std::optional<std::string>& glyph, int count) {
+        if (!behaviour_.repeats) return;
+        if (!glyph) {
+            ADD_FAILURE() << "REP not right after a glyph";
+            return;
+        }
+        if (column_ + count > size_.columns) ADD_FAILURE() << "REP past the right edge wraps the line";
+        for (int n = 0; n < count && column_ < size_.columns; ++n) Put(*glyph);
+        last_glyph_.reset();
     }
 
     static int Parameter(const std::vector<int>& parameters, std::size_t index, int fallback) {
@@ -146,6 +220,21 @@ private:
         } else if (final == 'C') {
             if (column_ >= size_.columns) ADD_FAILURE() << "cursor forward from the pending-wrap place";
             column_ = std::min(column_ + Parameter(parameters, 0, 1), size_.columns - 1);
+        } else if (final == 'A' || final == 'B' || final == 'D') {
+            if (column_ >= size_.columns) ADD_FAILURE() << "cursor moved from the pending-wrap place";
+            const int count = Parameter(parameters, 0, 1);
+            if (final == 'A') row_ = std::max(row_ - count, 0);
+            if (final == 'B') row_ = std::min(row_ + count, size_.rows - 1);
+            if (final == 'D') column_ = std::max(column_ - count, 0);
+        } else if (final == 'X') {
+            Erase(Parameter(parameters, 0, 1));
+        } else if (final == 'K' || final == 'J') {
+            if (!parameters.empty() && parameters != std::vector<int>{0}) ADD_FAILURE() << "erasing other than to the end";
+            Erase(size_.columns);
+            if (final == 'J')
+                for (int row = row_ + 1; row < size_.rows; ++row)
+                    for (int column = 0; column < size_.columns; ++column)
+                        cells_[static_cast<std::size_t>(row * size_.columns + column)] = Erased();
         } else if (final == 'm') {
             Colours(parameters.empty() ? std::vector<int>{0} : parameters);
         } else {
@@ -174,6 +263,7 @@ private:
 
     Size size_;
     bool utf8_;
+    Behaviour behaviour_;
     std::vector<Shown> cells_;
     Shown pen_;
     int row_ = 0;
@@ -181,6 +271,7 @@ private:
     std::optional<bool> visible_;
     int shape_ = 0;
     int glyphs_written_ = 0;
+    std::optional<std::string> last_glyph_;  // the glyph written last, until anything else comes
 };
 
 std::string Glyph(std::uint8_t ch, bool utf8) {
@@ -197,8 +288,10 @@ std::string Difference(const ReplayTerminal& terminal, const Frame& frame, Size 
             const Cell& cell = frame.cells[i];
             const ReplayTerminal::Shown& shown = terminal.At(row, column);
             const int attr = shown.foreground + 16 * shown.background + (shown.blink ? 0x80 : 0);
+            // A blank shows only its background.
+            const int mask = Glyph(cell.ch, utf8) == " " ? 0x70 : 0xFF;
             if (shown.glyph != Glyph(cell.ch, utf8) || shown.foreground < 0 || shown.background < 0 ||
-                attr != cell.attr) {
+                (attr & mask) != (cell.attr & mask)) {
                 out << "row " << row + 1 << " column " << column + 1 << ": shows \"" << shown.glyph << "\" fg "
                     << shown.foreground << " bg " << shown.background << (shown.blink ? " blink" : "")
                     << ", frame has " << int{cell.ch} << " attr " << int{cell.attr};
@@ -478,20 +571,68 @@ void MoveCursorRandomly(Frame& frame, std::mt19937& random) {
     frame.cursor_shape = static_cast<CursorShape>(random() % 3);
 }
 
-TEST(RendererTest, RandomChangesAlwaysLeaveTheTerminalShowingTheFrame) {
+// What the cells beyond the 80x25 area show.
+std::vector<std::string> Outside(const ReplayTerminal& terminal, Size size) {
+    std::vector<std::string> shown;
+    for (int row = 0; row < size.rows; ++row) {
+        for (int column = 0; column < size.columns; ++column) {
+            if (row < kRows && column < kColumns) continue;
+            const ReplayTerminal::Shown& cell = terminal.At(row, column);
+            shown.push_back(cell.glyph + "/" + std::to_string(cell.background) + (cell.written ? "+" : ""));
+        }
+    }
+    return shown;
+}
+
+// What the renderer is told about the terminal, and what the terminal does.
+struct TerminalCase {
+    const char* name;
+    Capabilities capabilities;
+    bool repeats;
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr TerminalCase kTerminals[] = {
+    {"plain", {}, false},
+    {"erasing", {true, true, RowStart::CarriageReturnLineFeed}, false},
+    {"erasing to the end only", {true, false, RowStart::CarriageReturnLineFeed}, false},
+    {"erasing, repeating", {true, true, RowStart::CarriageReturnLineFeed}, true},
+    {"repeating, line feeds completed", {false, false, RowStart::LineFeed}, true},
+    {"erasing, carriage returns turned into line feeds", {true, true, RowStart::AbsoluteMove}, false},
+};
+
+// A renderer for the terminal, with REP on where the probe finds it.
+Renderer RendererFor(const TerminalCase& terminal, bool utf8, ReplayTerminal& replay) {
+    Renderer renderer(utf8, terminal.capabilities);
+    std::string probe;
+    renderer.AppendRepeatProbe(probe);
+    replay.Feed(probe);
+    renderer.TakeRepeatProbeAnswer(replay.CursorReport());
+    EXPECT_EQ(renderer.Repeats(), terminal.repeats);
+    return renderer;
+}
+
+Behaviour BehaviourOf(const TerminalCase& terminal) { return {terminal.repeats, terminal.capabilities.row_start}; }
+
+class TerminalTest : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalTest, RandomChangesAlwaysLeaveTheTerminalShowingTheFrame) {
     std::mt19937 random(20240607);
-    const Size sizes[] = {kFullSize, {25, 80}, {30, 100}, {12, 40}, {25, 64}, {20, 80}};
+    const Size sizes[] = {kFullSize, {30, 100}, {12, 40}, {25, 64}, {20, 80}};
     for (const bool utf8 : {true, false}) {
         for (const Size size : sizes) {
             SCOPED_TRACE(testing::Message() << size.rows << "x" << size.columns << (utf8 ? " UTF-8" : " ASCII"));
             Frame frame;
-            Renderer renderer(utf8);
-            ReplayTerminal terminal(size, utf8);
+            ReplayTerminal terminal(size, utf8, BehaviourOf(GetParam()));
+            Renderer renderer = RendererFor(GetParam(), utf8, terminal);
             PaintRandomly(frame, random, 1500);
             for (int step = 0; step < 40; ++step) {
                 SCOPED_TRACE(testing::Message() << "step " << step);
+                const std::vector<std::string> outside = Outside(terminal, size);
                 terminal.Feed(Rendered(renderer, frame, size));
                 ASSERT_EQ(Difference(terminal, frame, size, utf8), "");
+                ASSERT_EQ(Outside(terminal, size), outside) << "a cell outside the 80x25 area changed";
                 switch (random() % 8) {
                 case 0:
                     // A command ran: it may have left anything on the terminal.
@@ -508,6 +649,15 @@ TEST(RendererTest, RandomChangesAlwaysLeaveTheTerminalShowingTheFrame) {
                         frame.painted.set(i);
                     }
                     break;
+                case 2:
+                    // Runs of one glyph and of blanks, as boxes and backdrops are drawn.
+                    for (int n = 0, start = static_cast<int>(random() % kCells); n < 120; ++n) {
+                        const auto i = static_cast<std::size_t>((start + n) % kCells);
+                        frame.cells[i] = {n % 40 < 25 ? std::uint8_t{176} : std::uint8_t{' '},
+                                          static_cast<std::uint8_t>(0x10 * (n / 40) + 9)};
+                        frame.painted.set(i);
+                    }
+                    break;
                 default:
                     PaintRandomly(frame, random, static_cast<int>(random() % 60));
                     break;
@@ -515,6 +665,131 @@ TEST(RendererTest, RandomChangesAlwaysLeaveTheTerminalShowingTheFrame) {
                 MoveCursorRandomly(frame, random);
             }
         }
+    }
+}
+
+// Row 5: a glyph, 30 blanks in blue, a glyph, then blanks in blue to the end.
+Frame BlankRuns() {
+    Frame frame;
+    for (int column = 1; column <= kColumns; ++column) frame.at(5, column) = {' ', 0x17};
+    frame.at(5, 1) = {'A', 0x1F};
+    frame.at(5, 32) = {'B', 0x1F};
+    frame.painted.set();
+    for (int i = 0; i < kCells; ++i)
+        if (i / kColumns != 4) frame.painted.reset(static_cast<std::size_t>(i));
+    return frame;
+}
+
+TEST_P(TerminalTest, BlankRunsAreErasedOrRepeatedOnlyWhereTheTerminalDoesIt) {
+    const TerminalCase& terminal = GetParam();
+    for (const Size size : {kFullSize, Size{25, 132}}) {
+        SCOPED_TRACE(testing::Message() << size.columns << " columns");
+        ReplayTerminal replay(size, true, BehaviourOf(terminal));
+        Renderer renderer = RendererFor(terminal, true, replay);
+        const Frame frame = BlankRuns();
+        const std::string out = Rendered(renderer, frame, size);
+        replay.Feed(out);
+        EXPECT_EQ(Difference(replay, frame, size, true), "");
+        const Capabilities& can = terminal.capabilities;
+        EXPECT_EQ(Count(out, "X") > 0, can.erase && can.erase_characters && size.columns > kColumns) << out;
+        // Erasing to the end of the row only where the row ends at the terminal's edge.
+        EXPECT_EQ(Count(out, "\x1b[K") + Count(out, "\x1b[J") > 0, can.erase && size.columns == kColumns) << out;
+        if (!terminal.repeats || !can.erase) {
+            EXPECT_EQ(Count(out, "b") > 0, terminal.repeats) << out;
+        }
+        // Blanks are written only where nothing shorter is allowed.
+        const bool erases_inside = can.erase && (can.erase_characters || size.columns == kColumns);
+        EXPECT_EQ(out.find(std::string(30, ' ')) != std::string::npos, !erases_inside && !terminal.repeats) << out;
+    }
+}
+
+TEST_P(TerminalTest, RowsFollowEachOtherWithoutCursorPositions) {
+    const TerminalCase& terminal = GetParam();
+    Frame frame;
+    for (int row = 1; row <= 6; ++row)
+        for (int column = 1; column <= kColumns; ++column) frame.at(row, column) = {static_cast<std::uint8_t>('0' + row), 0x1E};
+    for (int i = 0; i < 6 * kColumns; ++i) frame.painted.set(static_cast<std::size_t>(i));
+    ReplayTerminal replay(kFullSize, true, BehaviourOf(terminal));
+    Renderer renderer = RendererFor(terminal, true, replay);
+    const std::string out = Rendered(renderer, frame);
+    replay.Feed(out);
+    EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
+    switch (terminal.capabilities.row_start) {
+    case RowStart::CarriageReturnLineFeed:
+        EXPECT_EQ(Count(out, "\r\n"), 5u) << out;
+        EXPECT_EQ(Count(out, "H"), 0u) << out;
+        break;
+    case RowStart::LineFeed:
+        // The driver adds the carriage return: sending one too would double it.
+        EXPECT_EQ(Count(out, "\n"), 5u) << out;
+        EXPECT_EQ(Count(out, "\r\n"), 0u) << out;
+        EXPECT_EQ(Count(out, "H"), 0u) << out;
+        break;
+    case RowStart::AbsoluteMove:
+        EXPECT_EQ(Count(out, "\r"), 0u) << out;
+        EXPECT_EQ(Count(out, "\n"), 0u) << out;
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTest, testing::ValuesIn(kTerminals));
+
+TEST(RendererTest, ABlankNeverChangesTheForeground) {
+    Frame frame;
+    frame.at(3, 1) = {'A', 0x1F};
+    for (int column = 2; column <= 6; ++column) frame.at(3, column) = {' ', 0x14};
+    for (int column = 1; column <= 6; ++column) frame.painted.set(2 * kColumns + column - 1);
+    Renderer renderer(true);
+    const std::string out = Rendered(renderer, frame);
+    // White on blue for the glyph, and nothing more for the blanks in blue.
+    EXPECT_EQ(Count(out, "m"), 1u) << out;
+    EXPECT_NE(out.find("A     "), std::string::npos) << out;
+    // A blank whose foreground alone changes looks the same: nothing goes out.
+    for (int column = 2; column <= 6; ++column) frame.at(3, column).attr = 0x9E;
+    EXPECT_EQ(Rendered(renderer, frame), "");
+}
+
+struct ProbeCase {
+    const char* name;
+    std::optional<std::pair<int, int>> answer;
+    bool repeats;
+};
+
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
+
+class RepeatProbeTest : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(RepeatProbeTest, RepeatsOnlyWhereTheCursorMovedFourColumns) {
+    Renderer renderer(true);
+    std::string probe;
+    renderer.AppendRepeatProbe(probe);
+    EXPECT_EQ(probe, "\x1b[H\x1b[0;94;40m\xe2\x96\x91\x1b[3b");
+    renderer.TakeRepeatProbeAnswer(GetParam().answer);
+    EXPECT_EQ(renderer.Repeats(), GetParam().repeats);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RepeatProbeTest,
+    testing::Values(ProbeCase{"moved four", std::pair{1, 5}, true}, ProbeCase{"moved one", std::pair{1, 2}, false},
+                    ProbeCase{"no answer", std::nullopt, false}, ProbeCase{"moved three", std::pair{1, 4}, false},
+                    ProbeCase{"wrapped", std::pair{2, 1}, false}, ProbeCase{"another row", std::pair{2, 5}, false}));
+
+TEST(RendererTest, TheProbedCellsAreNotSentAgain) {
+    for (const bool repeats : {true, false}) {
+        SCOPED_TRACE(repeats ? "with REP" : "without REP");
+        Frame frame;
+        for (int column = 1; column <= kColumns; ++column) frame.at(1, column) = {176, 0x09};
+        for (int column = 0; column < kColumns; ++column) frame.painted.set(static_cast<std::size_t>(column));
+        ReplayTerminal replay(kFullSize, true, {repeats, RowStart::CarriageReturnLineFeed});
+        Renderer renderer(true);
+        std::string probe;
+        renderer.AppendRepeatProbe(probe);
+        replay.Feed(probe);
+        renderer.TakeRepeatProbeAnswer(replay.CursorReport());
+        replay.Feed(Rendered(renderer, frame));
+        EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
+        // The row in one piece after the probe's cells, from where the probe left the cursor.
+        EXPECT_EQ(replay.WrittenCells(), kColumns);
     }
 }
 

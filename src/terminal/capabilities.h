@@ -1,0 +1,23 @@
+#pragma once
+// What the renderer may use beyond the sequences every terminal here knows.
+#include <cstdint>
+
+namespace terminal {
+
+// How the cursor gets to the first column of the next row, given what the
+// terminal driver does to the output on its way.
+enum class RowStart : std::uint8_t {
+    CarriageReturnLineFeed,  // "\r\n" reaches the terminal as it is
+    LineFeed,                // the driver turns "\n" into "\r\n": "\n" alone does it
+    AbsoluteMove,            // the driver turns "\r" into "\n": no carriage return, only cursor positions
+};
+
+struct Capabilities {
+    // Erasing to the end of the row (EL) fills with the current background.
+    bool erase = false;
+    // ... and so does erasing a number of characters (ECH).
+    bool erase_characters = false;
+    RowStart row_start = RowStart::CarriageReturnLineFeed;
+};
+
+}  // namespace terminal

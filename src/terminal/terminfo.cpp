@@ -1,0 +1,38 @@
+#include "terminal/terminfo.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <term.h>
+
+namespace terminal {
+namespace {
+
+// Only the terminfo entry itself: no curses screen is set up.
+void ReadErase(Capabilities& capabilities) {
+    int found = 0;
+    setupterm(nullptr, STDOUT_FILENO, &found);
+    if (found != 1) return;
+    capabilities.erase = tigetflag("bce") > 0;
+    const char* erase_characters = tigetstr("ech");
+    capabilities.erase_characters = erase_characters != nullptr && erase_characters != reinterpret_cast<char*>(-1);
+    del_curterm(cur_term);
+}
+
+RowStart RowStartOf(const termios& modes) {
+    if ((modes.c_oflag & OPOST) == 0) return RowStart::CarriageReturnLineFeed;
+    if ((modes.c_oflag & OCRNL) != 0) return RowStart::AbsoluteMove;
+    if ((modes.c_oflag & ONLCR) != 0) return RowStart::LineFeed;
+    return RowStart::CarriageReturnLineFeed;
+}
+
+}  // namespace
+
+Capabilities LookUpCapabilities() {
+    Capabilities capabilities;
+    ReadErase(capabilities);
+    if (termios modes{}; tcgetattr(STDOUT_FILENO, &modes) == 0) capabilities.row_start = RowStartOf(modes);
+    return capabilities;
+}
+
+}  // namespace terminal
