@@ -91,12 +91,16 @@ std::string_view Renderer::Glyph(std::uint8_t ch) const {
 }
 
 bool Renderer::LooksSame(const Cell& a, const Cell& b) const {
-    if (Glyph(a.ch) != Glyph(b.ch)) return false;
+    if (a.ch != b.ch && Glyph(a.ch) != Glyph(b.ch)) return false;
     return IsBlank(a.ch) ? Background(a.attr) == Background(b.attr) : a.attr == b.attr;
 }
 
 bool Renderer::NeedsPainting(const Frame& frame, int index) const {
-    return frame.painted[index] && !(known_[index] && LooksSame(sent_[index], frame.cells[index]));
+    if (!frame.painted[index]) return false;
+    if (!known_[index]) return true;
+    const Cell& sent = sent_[index];
+    const Cell& wanted = frame.cells[index];
+    return !(sent == wanted || LooksSame(sent, wanted));
 }
 
 bool Renderer::Draws(std::uint8_t pen, const Cell& cell) const {
@@ -391,16 +395,30 @@ void Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
     SetCursorVisible(true, out);
 }
 
+int Renderer::CellsToPaint(const Frame& frame, Size size) const {
+    int count = 0;
+    for (int row = 0; row < std::min(size.rows, kRows); ++row)
+        for (int column = 0; column < std::min(size.columns, kColumns); ++column)
+            count += NeedsPainting(frame, row * kColumns + column);
+    return count;
+}
+
 void Renderer::Render(const Frame& frame, Size size, std::string& out) {
     // Row by row, or colour by colour where changing colours costs more
-    // than moving about: whichever is shorter.
-    std::string cells, by_colour;
-    Renderer colour_by_colour = *this;
-    PaintCells(frame, size, false, cells);
-    colour_by_colour.PaintCells(frame, size, true, by_colour);
-    if (WireLength(by_colour) < WireLength(cells)) {
-        *this = std::move(colour_by_colour);
-        cells = std::move(by_colour);
+    // than moving about: whichever is shorter. A change of less than a row,
+    // such as an echo, gains nothing from the second try.
+    std::string cells;
+    if (CellsToPaint(frame, size) < kColumns) {
+        PaintCells(frame, size, false, cells);
+    } else {
+        std::string by_colour;
+        Renderer colour_by_colour = *this;
+        PaintCells(frame, size, false, cells);
+        colour_by_colour.PaintCells(frame, size, true, by_colour);
+        if (WireLength(by_colour) < WireLength(cells)) {
+            *this = std::move(colour_by_colour);
+            cells = std::move(by_colour);
+        }
     }
     // Hidden first, so that the cursor does not run across the screen while it is painted.
     if (!cells.empty() || !frame.cursor_visible) SetCursorVisible(false, out);

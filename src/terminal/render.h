@@ -68,6 +68,7 @@ private:
     // has the attribute, where one is given); `columns` if none.
     int NextToPaint(const Frame& frame, int row, int column, int columns, std::optional<std::uint8_t> attr) const;
     std::optional<std::uint8_t> NextPen(const Frame& frame, Size size) const;
+    int CellsToPaint(const Frame& frame, Size size) const;
 
     std::size_t WireLength(std::string_view bytes) const;
     std::string Bridge(const Frame& frame, int row, int from, int to) const;
