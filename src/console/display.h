@@ -13,8 +13,9 @@ class Display {
 public:
     Display(terminal::Port& port, const Screen& screen);
 
-    // Sends what changed; throws InputEnded when the terminal is gone, or
-    // Terminated when it took no output after a terminating signal.
+    // Sends what changed; throws InputEnded when the terminal is gone,
+    // Terminated when it took no output after a terminating signal, or
+    // WriteFailed when the write failed otherwise.
     void Flush();
     void Bell() { pending_ += terminal::kBell; }
     // Bytes that go out before the next picture, such as a question to the terminal.
@@ -23,7 +24,7 @@ public:
     // was resized): everything the program painted goes out again.
     void Forget();
     // Gives the terminal back its colours and cursor.
-    void Release();
+    terminal::WriteResult Release();
 
 private:
     // What is waiting to go out, and the picture's changes.

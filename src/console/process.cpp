@@ -38,13 +38,15 @@ std::string Padded(std::string_view text, std::size_t width) {
 int Console::Close(int status) {
     screen_.BlankRow(terminal::kRows, AttributeOf(7, 0));
     screen_.ShowCursor(true);
-    Abandon();
+    if (const terminal::WriteResult released = Abandon(); released.status == terminal::WriteStatus::Failed)
+        throw WriteFailed{released.error};
     return status;
 }
 
-void Console::Abandon() {
-    display_.Release();
+terminal::WriteResult Console::Abandon() {
+    const terminal::WriteResult released = display_.Release();
     port_.RestoreModes();
+    return released;
 }
 
 void Console::HitAnyKey() {
@@ -71,18 +73,25 @@ void Console::ReportFailure(const Failure& failure) {
 
 int Console::Run(const std::function<void()>& program) {
     try {
-        program();
-    } catch (const ProgramEnd& end) {
-        return Close(end.status);
-    } catch (const Failure& failure) {
-        ReportFailure(failure);
-        return Close(kStatusAfterFailure);
-    } catch (const Break&) {
-        HitAnyKey();
-        return Close(kStatusAfterBreak);
-    } catch (const InputEnded&) {
+        try {
+            program();
+        } catch (const ProgramEnd& end) {
+            return Close(end.status);
+        } catch (const Failure& failure) {
+            ReportFailure(failure);
+            return Close(kStatusAfterFailure);
+        } catch (const Break&) {
+            HitAnyKey();
+            return Close(kStatusAfterBreak);
+        } catch (const InputEnded&) {
+        }
+        return Close(0);
+    } catch (const WriteFailed& failed) {
+        // Nothing more can be shown: the terminal is given back all the same.
+        Abandon();
+        port_.Complain("obmenu: cannot write to the terminal: " + failed.error);
+        return kStatusAfterFailure;
     }
-    return Close(0);
 }
 
 }  // namespace console

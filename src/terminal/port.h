@@ -17,6 +17,17 @@ enum class ReadStatus {
     Ended,       // end of input, or the terminal is gone
 };
 
+enum class WriteStatus {
+    Written,  // every byte went out
+    Gone,     // the terminal is gone (hang-up, EIO, EPIPE), or took nothing after a terminating signal
+    Failed,   // any other error
+};
+
+struct WriteResult {
+    WriteStatus status = WriteStatus::Written;
+    std::string error;  // for Failed: the system's words for it
+};
+
 enum class RunStatus {
     Finished,     // the command ran to its end, whatever its result
     NoMemory,     // the interpreter could not be started for want of memory
@@ -28,8 +39,11 @@ class Port {
 public:
     virtual ~Port() = default;
 
-    // Writes all the bytes; false when the terminal is gone.
-    virtual bool Write(std::string_view bytes) = 0;
+    // Writes all the bytes.
+    virtual WriteResult Write(std::string_view bytes) = 0;
+
+    // Writes a line of its own on standard error.
+    virtual void Complain(std::string_view line) = 0;
 
     // Appends what input is available, waiting at most timeout_ms for some
     // (a negative limit waits for ever).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "terminal/cp437.h"
+#include "terminal/outside.h"
 
 namespace terminal {
 namespace {
@@ -40,6 +41,19 @@ void Renderer::Forget() {
     pen_ = {};
     position_ = {};
     visibility_ = Visibility::Unknown;
+    outside_blank_ = false;
+}
+
+// A clear of the screen covers the window beyond the 80x25 cells too, once
+// after anyone else may have written there.
+void Renderer::ClearOutside(const Frame& frame, Size size, std::string& out) {
+    if (frame.clears == clears_seen_) return;
+    clears_seen_ = frame.clears;
+    if (outside_blank_) return;
+    outside_blank_ = true;
+    if (!EraseOutside(size, out)) return;
+    pen_ = {};
+    position_ = {};
 }
 
 void Renderer::MoveTo(int row, int column, std::string& out) {
@@ -127,6 +141,7 @@ void Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
 
 void Renderer::Render(const Frame& frame, Size size, std::string& out) {
     std::string cells;
+    ClearOutside(frame, size, cells);
     PaintCells(frame, size, cells);
     // Hidden first, so that the cursor does not run across the screen while it is painted.
     if (!cells.empty() || !frame.cursor_visible) SetCursorVisible(false, out);

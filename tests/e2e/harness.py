@@ -14,7 +14,10 @@ import time
 
 import pyte
 
-OBMENU = os.environ.get("OBMENU", os.path.join(os.path.dirname(__file__), "..", "..", "build", "obmenu"))
+BUILD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build")
+OBMENU = os.environ.get("OBMENU", os.path.join(BUILD, "obmenu"))
+# A stand-in interpreter that writes the signals it started with ignored and blocked.
+SIGNAL_REPORT = os.environ.get("SIGNAL_REPORT", os.path.join(BUILD, "tests", "signal_report"))
 
 # ANSI colour order (red, green, yellow, blue, ...) -> PC order (blue, green, cyan, red, ...).
 ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
