@@ -86,6 +86,12 @@ class ActionTest(unittest.TestCase):
             ("6", ["ERRORS"], ["obedit", "ERRORS.MSG"]),
             ("1", ["A.B"], ["obedit", "A.B.OBA"]),
             ("2", ["payroll"], ["compile", "payroll"]),
+            # A name that begins with "-" reaches the tool as the same file, never as an option.
+            ("5", ["-rf"], ["obdb", "./-rf"]),
+            ("1", ["--help"], ["obedit", "./--help.OBA"]),
+            ("6", ["-"], ["obedit", "./-.MSG"]),
+            ("4", ["-o x", "--"], ["ob2dll", "./-o x.obc", "./--.DLL"]),
+            ("4", ["a", "-b"], ["ob2dll", "a.obc", "./-b.DLL"]),
         ]
         self.start()
         for key, names, call in cases:
@@ -146,23 +152,6 @@ class ActionTest(unittest.TestCase):
         self.run_action("4", ["it's a", "b;c"])
         self.assertEqual(self.tools.calls()[-1], ["ob2dll", "it's a.obc", "b;c.DLL"])
         self.assertFalse(os.path.exists(os.path.join(self.tools.dir, "x")))
-
-    def test_a_name_that_begins_with_a_dash_is_never_an_option(self):
-        # It reaches the tool as the same file, after "./".
-        cases = [
-            ("5", ["-rf"], ["obdb", "./-rf"]),
-            ("1", ["--help"], ["obedit", "./--help.OBA"]),
-            ("6", ["-"], ["obedit", "./-.MSG"]),
-            ("4", ["-o x", "--"], ["ob2dll", "./-o x.obc", "./--.DLL"]),
-            ("4", ["a", "-b"], ["ob2dll", "a.obc", "./-b.DLL"]),
-        ]
-        self.start()
-        for key, names, call in cases:
-            with self.subTest(key=key, names=names):
-                calls_before = len(self.tools.calls())
-                self.run_action(key, names)
-                self.assertEqual(self.tools.calls()[calls_before:], [call])
-                self.back_to_menu()
 
     def test_an_empty_name_runs_nothing(self):
         for keys in [["1", ""], ["2", ""], ["4", ""], ["4", "INVOICE", ""], ["5", ""], ["6", ""]]:

@@ -15,7 +15,7 @@ import faultkit
 import harness
 import pictures
 from faultkit import FaultChecks, Run, Tools
-from tmux import Tmux
+from test_real_keys import Tmux
 
 PAUSE = "Press any key to continue..."
 COMPILE_PROMPT = " Enter the program to compile(Without extension) "
