@@ -60,7 +60,9 @@ public:
     virtual std::vector<std::string> Environment() const = 0;
 
     // Runs the program with the terminal's modes as they were found at
-    // start, and waits for it. Raw mode is back on when it returns.
+    // start and the signal dispositions and mask the program inherited, and
+    // waits for it and for whatever it leaves reading the keyboard. Raw mode
+    // is back on when it returns.
     virtual RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) = 0;
 
     // The signal that Terminated reported.
