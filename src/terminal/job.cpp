@@ -13,8 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "terminal/signals.h"
@@ -29,13 +27,15 @@ struct Entry {
     pid_t pid;
     pid_t parent;
     pid_t group;
+    bool live;  // not a zombie
 };
 
-// A live process from /proc/PID/stat, read past the command name, which
-// may hold blanks and parentheses of its own.
+// /proc/PID/stat, read past the command name, which may hold blanks and
+// parentheses of its own.
 bool ReadEntry(pid_t pid, Entry& entry) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    std::FILE* file = std::fopen(path.c_str(), "re");
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    std::FILE* file = std::fopen(path, "re");
     if (file == nullptr) return false;
     char text[1024];
     const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
@@ -45,31 +45,17 @@ bool ReadEntry(pid_t pid, Entry& entry) {
     char state = 0;
     int parent = 0, group = 0;
     if (after_name == nullptr || std::sscanf(after_name + 1, " %c %d %d", &state, &parent, &group) != 3) return false;
-    if (state == 'Z' || state == 'X') return false;
-    entry = {pid, parent, group};
+    entry = {pid, parent, group, state != 'Z' && state != 'X'};
     return true;
 }
 
-std::vector<Entry> LiveProcesses() {
-    std::vector<Entry> entries;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return entries;
-    while (const dirent* item = readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(item->d_name, &end, 10);
-        Entry entry{};
-        if (*end == '\0' && pid > 0 && ReadEntry(static_cast<pid_t>(pid), entry)) entries.push_back(entry);
-    }
-    closedir(proc);
-    return entries;
-}
+// Deeper than any tree of processes: a guard against numbers reused meanwhile.
+constexpr int kDeepest = 4096;
 
-bool Descends(pid_t pid, pid_t ancestor, const std::unordered_map<pid_t, pid_t>& parents) {
-    for (std::size_t steps = 0; steps <= parents.size(); ++steps) {
-        const auto parent = parents.find(pid);
-        if (parent == parents.end() || parent->second <= 0) return false;
-        if (parent->second == ancestor) return true;
-        pid = parent->second;
+bool Descends(Entry entry, pid_t ancestor) {
+    for (int depth = 0; depth < kDeepest && entry.parent > 1; ++depth) {
+        if (entry.parent == ancestor) return true;
+        if (!ReadEntry(entry.parent, entry)) return false;
     }
     return false;
 }
@@ -82,9 +68,10 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // A process that may not be looked into (set-user-ID, as sudo) is taken
 // for one that reads.
 bool ReadsFrom(pid_t pid, const struct stat& input) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/fd/0", static_cast<int>(pid));
     struct stat theirs {};
-    const std::string path = "/proc/" + std::to_string(pid) + "/fd/0";
-    if (stat(path.c_str(), &theirs) == 0) return SameFile(theirs, input);
+    if (stat(path, &theirs) == 0) return SameFile(theirs, input);
     return errno == EACCES;
 }
 
@@ -93,15 +80,19 @@ std::vector<pid_t> Members(Which which) {
     const pid_t group = getpgrp();
     struct stat input {};
     const bool has_input = fstat(STDIN_FILENO, &input) == 0;
-    const std::vector<Entry> entries = LiveProcesses();
-    std::unordered_map<pid_t, pid_t> parents;
-    for (const Entry& entry : entries) parents.emplace(entry.pid, entry.parent);
     std::vector<pid_t> members;
-    for (const Entry& entry : entries) {
-        if (entry.group != group || entry.pid == self || !Descends(entry.pid, self, parents)) continue;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return members;
+    while (const dirent* item = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(item->d_name, &end, 10);
+        Entry entry{};
+        if (*end != '\0' || pid <= 0 || pid == self || !ReadEntry(static_cast<pid_t>(pid), entry)) continue;
+        if (!entry.live || entry.group != group || !Descends(entry, self)) continue;
         if (which == Which::Readers && !(has_input && ReadsFrom(entry.pid, input))) continue;
         members.push_back(entry.pid);
     }
+    closedir(proc);
     return members;
 }
 
