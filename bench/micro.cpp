@@ -17,7 +17,8 @@ class ScriptedPort final : public terminal::Port {
 public:
     explicit ScriptedPort(std::vector<std::string> keys) : keys_(std::move(keys)) {}
 
-    bool Write(std::string_view) override { return true; }
+    terminal::WriteResult Write(std::string_view) override { return {}; }
+    void Complain(std::string_view) override {}
     terminal::ReadStatus Read(std::string& into, int) override {
         if (next_ == keys_.size()) return terminal::ReadStatus::Ended;
         into += keys_[next_++];

@@ -27,8 +27,11 @@ std::string ShellQuoted(const std::string& argument) {
 
 std::string CommandLine::ShellText(bool utf8) const {
     std::string text = program;
-    for (const std::string& argument : arguments)
-        text += ' ' + ShellQuoted(utf8 ? terminal::Cp437ToUtf8(argument) : argument);
+    for (const std::string& argument : arguments) {
+        // The same file for every tool, and never an option.
+        const std::string name = argument.starts_with('-') ? "./" + argument : argument;
+        text += ' ' + ShellQuoted(utf8 ? terminal::Cp437ToUtf8(name) : name);
+    }
     return text;
 }
 

@@ -13,7 +13,8 @@ struct CommandLine {
     std::string Text() const;
     // The line for a POSIX shell: each argument single-quoted, so that it
     // reaches the program as exactly one argument, exactly as typed, with
-    // its CP437 characters in UTF-8 when `utf8`.
+    // its CP437 characters in UTF-8 when `utf8`; one that begins with "-"
+    // goes as "./" and the argument, the same file.
     std::string ShellText(bool utf8) const;
 };
 

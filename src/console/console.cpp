@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/lineedit.h"
+#include "terminal/handover.h"
 
 namespace console {
 
@@ -28,12 +29,15 @@ void Console::RunCommand(const CommandLine& command, Location where) {
     // What the command wrote stays on the terminal until the program paints over it.
     screen_.ForgetPainted();
     display_.Forget();
-    if (status == terminal::RunStatus::Terminated) throw Terminated{};
-    if (port_.Interactive()) {
+    const bool terminated = status == terminal::RunStatus::Terminated;
+    if (!terminated && port_.Interactive()) {
         if (auto position = keyboard_.AskCursorPosition())
             screen_.PlaceCursor(std::min(position->first, terminal::kRows),
                                 std::min(position->second, terminal::kColumns));
     }
+    // Asked first: putting back what the command left switched on moves the cursor.
+    display_.Send(terminal::kModesAfterCommand);
+    if (terminated) throw Terminated{};
     if (status == terminal::RunStatus::NoMemory) throw Failure{kOutOfMemory, where};
     if (status == terminal::RunStatus::CannotStart) throw Failure{kIllegalFunctionCall, where};
 }

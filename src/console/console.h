@@ -40,12 +40,14 @@ public:
     [[noreturn]] void EndProgram(int status = 0) { throw ProgramEnd{status}; }
 
     // Runs the program to its end and gives its exit status: a failure
-    // ends in the failure report, Break in its own, and the end of input as
-    // EndProgram does. Terminated is left to the caller, which ends by the signal.
+    // ends in the failure report, Break in its own, the end of input as
+    // EndProgram does, and a failed write in a complaint on standard error.
+    // Terminated is left to the caller, which ends by the signal.
     int Run(const std::function<void()>& program);
 
-    // For a terminating signal or an escaping exception: only the terminal given back.
-    void Abandon();
+    // For a terminating signal or an escaping exception: only the terminal
+    // given back. Gives what its write met.
+    terminal::WriteResult Abandon();
 
     const Screen& ScreenModel() const { return screen_; }
 
@@ -56,6 +58,8 @@ private:
     void HitAnyKey();
     // Row 25 blanked, the cursor shown, the terminal given back.
     int Close(int status);
+    // The program and its own end (the failure report, Break): the status.
+    int Conclude(const std::function<void()>& program);
 
     terminal::Port& port_;
     Screen screen_;

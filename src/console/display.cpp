@@ -23,10 +23,18 @@ std::string Display::TakeOutput() {
 
 void Display::Flush() {
     const std::string bytes = TakeOutput();
-    if (bytes.empty() || port_.Write(bytes)) return;
-    // A terminal that stopped taking output when a terminating signal came is not gone.
-    if (port_.TerminatingSignal() != 0) throw Terminated{};
-    throw InputEnded{};
+    if (bytes.empty()) return;
+    const terminal::WriteResult written = port_.Write(bytes);
+    switch (written.status) {
+    case terminal::WriteStatus::Written:
+        return;
+    case terminal::WriteStatus::Gone:
+        // A terminal that stopped taking output when a terminating signal came is not gone.
+        if (port_.TerminatingSignal() != 0) throw Terminated{};
+        throw InputEnded{};
+    case terminal::WriteStatus::Failed:
+        throw WriteFailed{written.error};
+    }
 }
 
 void Display::Forget() {
@@ -34,10 +42,10 @@ void Display::Forget() {
     renderer_.Forget();
 }
 
-void Display::Release() {
+terminal::WriteResult Display::Release() {
     std::string bytes = TakeOutput();
     renderer_.Release(bytes);
-    port_.Write(bytes);
+    return port_.Write(bytes);
 }
 
 }  // namespace console

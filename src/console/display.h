@@ -15,8 +15,9 @@ class Display {
 public:
     Display(terminal::Port& port, const Screen& screen);
 
-    // Sends what changed; throws InputEnded when the terminal is gone, or
-    // Terminated when it took no output after a terminating signal.
+    // Sends what changed; throws InputEnded when the terminal is gone,
+    // Terminated when it took no output after a terminating signal, or
+    // WriteFailed when the write failed otherwise.
     void Flush();
     // Once for all the keys handled before the next output, however many
     // of them were refused.
@@ -27,7 +28,7 @@ public:
     // was resized): everything the program painted goes out again.
     void Forget();
     // Gives the terminal back its colours and cursor.
-    void Release();
+    terminal::WriteResult Release();
     // The renderer's probe for REP goes out before the next picture; the
     // cursor position the terminal reports after it decides.
     void SendRepeatProbe() { renderer_.AppendRepeatProbe(pending_); }

@@ -29,6 +29,12 @@ struct InputEnded {};
 // A terminating signal arrived.
 struct Terminated {};
 
+// The screen could not be written, for another reason than the terminal
+// going away: the system's words for it.
+struct WriteFailed {
+    std::string error;
+};
+
 // EndProgram: the program is over.
 struct ProgramEnd {
     int status;

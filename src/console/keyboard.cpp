@@ -45,9 +45,11 @@ std::optional<char> PcKey(const KeyEvent& key) {
 }  // namespace
 
 bool Keyboard::Fill(int timeout_ms) {
-    for (;;) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (int wait = timeout_ms;;) {
         std::string bytes;
-        switch (port_.Read(bytes, timeout_ms)) {
+        switch (port_.Read(bytes, wait)) {
         case ReadStatus::Input:
             decoder_.Feed(bytes);
             return true;
@@ -56,6 +58,12 @@ bool Keyboard::Fill(int timeout_ms) {
         case ReadStatus::Resized:
             display_.Forget();
             display_.Flush();
+            // The time limit holds across repaints, however many window changes come.
+            if (timeout_ms >= 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                if (left.count() <= 0) return false;
+                wait = static_cast<int>(left.count());
+            }
             continue;
         case ReadStatus::Terminated:
             throw Terminated{};

@@ -38,13 +38,15 @@ std::string Padded(std::string_view text, std::size_t width) {
 int Console::Close(int status) {
     screen_.BlankRow(terminal::kRows, AttributeOf(7, 0));
     screen_.ShowCursor(true);
-    Abandon();
+    if (const terminal::WriteResult released = Abandon(); released.status == terminal::WriteStatus::Failed)
+        throw WriteFailed{released.error};
     return status;
 }
 
-void Console::Abandon() {
-    display_.Release();
+terminal::WriteResult Console::Abandon() {
+    const terminal::WriteResult released = display_.Release();
     port_.RestoreModes();
+    return released;
 }
 
 void Console::HitAnyKey() {
@@ -69,21 +71,32 @@ void Console::ReportFailure(const Failure& failure) {
     HitAnyKey();
 }
 
-int Console::Run(const std::function<void()>& program) {
+int Console::Conclude(const std::function<void()>& program) {
     try {
         ProbeTerminal();
         program();
     } catch (const ProgramEnd& end) {
-        return Close(end.status);
+        return end.status;
     } catch (const Failure& failure) {
         ReportFailure(failure);
-        return Close(kStatusAfterFailure);
+        return kStatusAfterFailure;
     } catch (const Break&) {
         HitAnyKey();
-        return Close(kStatusAfterBreak);
+        return kStatusAfterBreak;
     } catch (const InputEnded&) {
     }
-    return Close(0);
+    return 0;
+}
+
+int Console::Run(const std::function<void()>& program) {
+    try {
+        return Close(Conclude(program));
+    } catch (const WriteFailed& failed) {
+        // Nothing more can be shown: the terminal is given back all the same.
+        Abandon();
+        port_.Complain("obmenu: cannot write to the terminal: " + failed.error);
+        return kStatusAfterFailure;
+    }
 }
 
 }  // namespace console

@@ -36,6 +36,7 @@ void Screen::BlankRow(int row, std::uint8_t attr) {
 
 void Screen::ClearScreen() {
     for (int row = 1; row <= kRows; ++row) BlankRow(row, attr_);
+    ++frame_.clears;
     PlaceCursor(1, 1);
 }
 

@@ -30,6 +30,9 @@ struct Frame {
     int cursor_column = 1;  // 1..81; 81 is the pending position after column 80
     bool cursor_visible = false;
     CursorShape cursor_shape = CursorShape::Default;
+    // Counts the clears of the screen: a clear covers the whole terminal
+    // window, also where it is bigger than the 80x25 cells.
+    std::uint32_t clears = 0;
 
     Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
     const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }

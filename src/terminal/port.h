@@ -18,6 +18,17 @@ enum class ReadStatus {
     Ended,       // end of input, or the terminal is gone
 };
 
+enum class WriteStatus {
+    Written,  // every byte went out
+    Gone,     // the terminal is gone (hang-up, EIO, EPIPE), or took nothing after a terminating signal
+    Failed,   // any other error
+};
+
+struct WriteResult {
+    WriteStatus status = WriteStatus::Written;
+    std::string error;  // for Failed: the system's words for it
+};
+
 enum class RunStatus {
     Finished,     // the command ran to its end, whatever its result
     NoMemory,     // the interpreter could not be started for want of memory
@@ -29,8 +40,11 @@ class Port {
 public:
     virtual ~Port() = default;
 
-    // Writes all the bytes; false when the terminal is gone.
-    virtual bool Write(std::string_view bytes) = 0;
+    // Writes all the bytes.
+    virtual WriteResult Write(std::string_view bytes) = 0;
+
+    // Writes a line of its own on standard error.
+    virtual void Complain(std::string_view line) = 0;
 
     // Appends what input is available, waiting at most timeout_ms for some
     // (a negative limit waits for ever).
@@ -50,7 +64,9 @@ public:
     virtual std::vector<std::string> Environment() const = 0;
 
     // Runs the program with the terminal's modes as they were found at
-    // start, and waits for it. Raw mode is back on when it returns.
+    // start and the signal dispositions and mask the program inherited, and
+    // waits for it and for whatever it leaves reading the keyboard. Raw mode
+    // is back on when it returns.
     virtual RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) = 0;
 
     // The signal that Terminated reported.

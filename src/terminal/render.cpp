@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "terminal/cp437.h"
+#include "terminal/outside.h"
 
 namespace terminal {
 namespace {
@@ -84,6 +85,19 @@ void Renderer::Forget() {
     pen_ = {};
     position_ = {};
     visibility_ = Visibility::Unknown;
+    outside_blank_ = false;
+}
+
+// A clear of the screen covers the window beyond the 80x25 cells too, once
+// after anyone else may have written there.
+void Renderer::ClearOutside(const Frame& frame, Size size, std::string& out) {
+    if (frame.clears == clears_seen_) return;
+    clears_seen_ = frame.clears;
+    if (outside_blank_) return;
+    outside_blank_ = true;
+    if (!EraseOutside(size, out)) return;
+    pen_ = {};
+    position_ = {};
 }
 
 std::string_view Renderer::Glyph(std::uint8_t ch) const {
@@ -408,10 +422,11 @@ void Renderer::Render(const Frame& frame, Size size, std::string& out) {
     // than moving about: whichever is shorter. A change of less than a row,
     // such as an echo, gains nothing from the second try.
     std::string cells;
+    ClearOutside(frame, size, cells);
     if (CellsToPaint(frame, size) < kColumns) {
         PaintCells(frame, size, false, cells);
     } else {
-        std::string by_colour;
+        std::string by_colour = cells;
         Renderer colour_by_colour = *this;
         PaintCells(frame, size, false, cells);
         colour_by_colour.PaintCells(frame, size, true, by_colour);

@@ -101,6 +101,7 @@ private:
     void PaintCells(const Frame& frame, Size size, bool colour_by_colour, std::string& out);
     void PlaceCursor(const Frame& frame, Size size, std::string& out);
     void SetCursorVisible(bool visible, std::string& out);
+    void ClearOutside(const Frame& frame, Size size, std::string& out);
 
     bool utf8_;
     Capabilities capabilities_;
@@ -113,6 +114,8 @@ private:
     Position position_;
     enum class Visibility { Unknown, Shown, Hidden } visibility_ = Visibility::Unknown;
     CursorShape shape_ = CursorShape::Default;
+    std::uint32_t clears_seen_ = 0;
+    bool outside_blank_ = false;  // beyond the 80x25 cells, since the last clear
 };
 
 }  // namespace terminal

@@ -1,10 +1,15 @@
 #include "terminal/signals.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <iterator>
+
+#include "terminal/handover.h"
 
 namespace terminal::signals {
 namespace {
@@ -12,14 +17,22 @@ namespace {
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t terminating = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t handed_over = 0;
 const termios* found_modes = nullptr;
 
 constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-// Signals the program was started with ignored (nohup, a background job)
-// stay ignored, for it and for the commands it runs.
-sigset_t ignored_at_start;
+// Blocked at start or not, the program ends by these as it promises to.
+constexpr int kAlwaysHeard[] = {SIGTERM, SIGHUP};
 constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction crash_previous[std::size(kCrash)];
+
+// Signals the program was started with ignored (nohup, a background job,
+// no job control) stay ignored for the commands it runs, and for itself
+// where it does not need them.
+sigset_t ignored_at_start;
+sigset_t mask_at_start;
+
+bool IgnoredAtStart(int sig) { return sigismember(&ignored_at_start, sig) == 1; }
 
 void Wake() {
     const int saved = errno;
@@ -39,47 +52,9 @@ void OnWindowChange(int) {
 }
 
 void ReleaseTerminal() {
+    if (handed_over) return;
     if (found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
-    static const char kRelease[] = "\x1b[0m\x1b[?25h";
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kRelease, sizeof kRelease - 1);
-}
-
-void OnStop(int);
-
-void HandleStop() {
-    struct sigaction action {};
-    action.sa_handler = OnStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, &action, nullptr);
-}
-
-// Stopped from outside: the terminal goes back to the shell as found, and
-// the process stops once this returns (the signal is blocked until then).
-void OnStop(int) {
-    const int saved = errno;
-    ReleaseTerminal();
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-    errno = saved;
-}
-
-// Continued after a stop: raw mode and the whole picture come back.
-void OnContinue(int sig) {
-    HandleStop();
-    OnWindowChange(sig);
-}
-
-// The wait for a command looks at the command itself; the signal only wakes it.
-void OnChild(int) { Wake(); }
-
-// Only async-signal-safe calls: give the terminal back, then let the
-// previous handler (the default, or a sanitizer's) deal with the crash.
-void OnCrash(int sig) {
-    ReleaseTerminal();
-    for (std::size_t i = 0; i < std::size(kCrash); ++i)
-        if (kCrash[i] == sig) sigaction(sig, &crash_previous[i], nullptr);
-    // A fault re-runs the faulting instruction on return; an abort must be raised again.
-    if (sig == SIGABRT) raise(sig);
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kGivenBackAtOnce.data(), kGivenBackAtOnce.size());
 }
 
 void Handle(int sig, void (*handler)(int), int flags = 0) {
@@ -90,6 +65,60 @@ void Handle(int sig, void (*handler)(int), int flags = 0) {
     sigaction(sig, &action, nullptr);
 }
 
+// Stopped from outside: the terminal goes back to the shell as found, and
+// the process stops. Where it cannot stop (its process group is orphaned,
+// and the stop is discarded) it goes on at once; either way raw mode and
+// the whole picture come back as after a continue.
+void OnStop(int) {
+    const int saved = errno;
+    ReleaseTerminal();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop happens here
+    Handle(SIGTSTP, OnStop);
+    OnWindowChange(SIGTSTP);
+    errno = saved;
+}
+
+// The wait for a command reaps its children itself.
+void OnChild(int) {
+    if (!handed_over) ReapChildren();
+    Wake();
+}
+
+// Only async-signal-safe calls. A fault re-runs the faulting instruction on
+// return, which the previous handler (the default, or a sanitizer's) then
+// deals with; a crash signal sent from outside ends the process by that
+// signal all the same, unless it was ignored at start.
+void OnCrash(int sig, siginfo_t* info, void*) {
+    const bool sent = info->si_code <= 0;  // kill, raise, abort: no fault
+    if (sent && IgnoredAtStart(sig)) return;
+    ReleaseTerminal();
+    if (sent) {
+        signal(sig, SIG_DFL);
+        raise(sig);  // delivered once this returns
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(kCrash); ++i)
+        if (kCrash[i] == sig) sigaction(sig, &crash_previous[i], nullptr);
+}
+
+void NoteInherited() {
+    sigprocmask(SIG_SETMASK, nullptr, &mask_at_start);
+    sigemptyset(&ignored_at_start);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction found {};
+        if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) sigaddset(&ignored_at_start, sig);
+    }
+    sigset_t heard;
+    sigemptyset(&heard);
+    for (int sig : kAlwaysHeard) sigaddset(&heard, sig);
+    sigprocmask(SIG_UNBLOCK, &heard, nullptr);
+}
+
 }  // namespace
 
 void Install(const termios* modes) {
@@ -97,25 +126,21 @@ void Install(const termios* modes) {
         if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     }
     found_modes = modes;
-    sigemptyset(&ignored_at_start);
-    for (int sig : kTerminating) {
-        struct sigaction found {};
-        sigaction(sig, nullptr, &found);
-        if (found.sa_handler == SIG_IGN)
-            sigaddset(&ignored_at_start, sig);
-        else
-            Handle(sig, OnTerminating);
-    }
+    NoteInherited();
+    for (int sig : kTerminating)
+        if (!IgnoredAtStart(sig)) Handle(sig, OnTerminating);
+    // Without job control there is no shell to hand the terminal to.
+    if (!IgnoredAtStart(SIGTSTP)) Handle(SIGTSTP, OnStop);
     Handle(SIGWINCH, OnWindowChange);
-    Handle(SIGCONT, OnContinue);
-    HandleStop();
+    // Continued after a stop: raw mode and the whole picture come back.
+    Handle(SIGCONT, OnWindowChange);
     Handle(SIGCHLD, OnChild, SA_NOCLDSTOP);
     signal(SIGPIPE, SIG_IGN);
     for (std::size_t i = 0; i < std::size(kCrash); ++i) {
         struct sigaction action {};
-        action.sa_handler = OnCrash;
+        action.sa_sigaction = OnCrash;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
+        action.sa_flags = SA_SIGINFO;
         sigaction(kCrash[i], &action, &crash_previous[i]);
     }
 }
@@ -130,27 +155,59 @@ void DrainWakeFd() {
 
 int Terminating() { return terminating; }
 
+bool ResizePending() { return resized != 0; }
+
 bool TakeResized() {
     if (!resized) return false;
     resized = 0;
     return true;
 }
 
-void IgnoreKeyboardSignals(bool ignore) {
+void HandOver(bool to_command) {
+    handed_over = to_command;
     for (int sig : {SIGINT, SIGQUIT}) {
-        if (ignore)
+        if (IgnoredAtStart(sig)) continue;
+        if (to_command)
             signal(sig, SIG_IGN);
-        else if (!sigismember(&ignored_at_start, sig))
+        else
             Handle(sig, OnTerminating);
     }
 }
 
-void FillHandled(sigset_t* set) {
-    sigemptyset(set);
-    for (int sig : kTerminating)
-        if (!sigismember(&ignored_at_start, sig)) sigaddset(set, sig);
-    for (int sig : kCrash) sigaddset(set, sig);
-    for (int sig : {SIGWINCH, SIGCONT, SIGTSTP, SIGCHLD, SIGPIPE}) sigaddset(set, sig);
+bool ReapChildren(pid_t watched) {
+    const int saved = errno;
+    bool reaped_watched = false;
+    pid_t pid;
+    while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0 || (pid < 0 && errno == EINTR))
+        if (pid == watched) reaped_watched = true;
+    errno = saved;
+    return reaped_watched;
 }
+
+Inheritance::Inheritance() {
+    // Every bit, not sigfillset: that leaves out the C library's own
+    // signals, which posix_spawn would then leave ignored in the command.
+    std::memset(&defaults_, 0xFF, sizeof defaults_);
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (!IgnoredAtStart(sig)) continue;
+        sigdelset(&defaults_, sig);
+        struct sigaction now {};
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+            handled_.emplace_back(sig, now);
+            sigaddset(&held, sig);
+        }
+    }
+    sigprocmask(SIG_BLOCK, &held, &mask_before_);
+    for (const auto& [sig, handler] : handled_) signal(sig, SIG_IGN);
+}
+
+Inheritance::~Inheritance() {
+    for (const auto& [sig, handler] : handled_) sigaction(sig, &handler, nullptr);
+    sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
+}
+
+const sigset_t& Inheritance::Mask() const { return mask_at_start; }
 
 }  // namespace terminal::signals

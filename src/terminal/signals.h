@@ -2,12 +2,18 @@
 // Signals as events: handlers only note the signal and wake the main loop
 // through a pipe, so that every blocking wait can see them without races.
 #include <csignal>
+#include <sys/types.h>
 #include <termios.h>
+
+#include <utility>
+#include <vector>
 
 namespace terminal::signals {
 
-// Installs the handlers. `modes` (may be null) are put back, with a visible
-// cursor, before a crash or a stop from outside takes the terminal away.
+// Notes the dispositions and mask the program inherited, and installs the
+// handlers. `modes` (may be null) are put back, with the terminal's own
+// colours and cursor, before a crash or a stop from outside takes the
+// terminal away.
 void Install(const termios* modes);
 
 // The read end of the wake-up pipe: readable once a signal has arrived.
@@ -18,12 +24,39 @@ void DrainWakeFd();
 int Terminating();
 // True once per window change (or continue after a stop).
 bool TakeResized();
+// A window change waits to be taken.
+bool ResizePending();
 
-// While a command runs the launcher ignores the keyboard's SIGINT and
-// SIGQUIT, which go to the command.
-void IgnoreKeyboardSignals(bool ignore);
+// While a command runs the terminal is its own: the launcher ignores the
+// keyboard's SIGINT and SIGQUIT, which go to the command, leaves the
+// terminal alone when it is stopped or crashes, and reaps its children
+// only through ReapChildren.
+void HandOver(bool to_command);
 
-// The signals whose handling a child must not inherit.
-void FillHandled(sigset_t* set);
+// Reaps every child that has ended; true if `watched` was among them.
+bool ReapChildren(pid_t watched = 0);
+
+// What a command starts with: the dispositions and mask the program
+// inherited. While one lives, the signals the program handles although
+// they were ignored at start are ignored again, for a command spawned
+// meanwhile to inherit; they are held blocked, so that one that arrives
+// then waits for its handler.
+class Inheritance {
+public:
+    Inheritance();
+    ~Inheritance();
+    Inheritance(const Inheritance&) = delete;
+    Inheritance& operator=(const Inheritance&) = delete;
+
+    // Every signal that was not ignored at start, for the default action.
+    const sigset_t& Defaults() const { return defaults_; }
+    // The mask the program started with.
+    const sigset_t& Mask() const;
+
+private:
+    sigset_t defaults_;
+    std::vector<std::pair<int, struct sigaction>> handled_;  // ignored at start
+    sigset_t mask_before_;
+};
 
 }  // namespace terminal::signals

@@ -1,16 +1,17 @@
 // Running a command in the launcher's environment: the terminal as found,
-// the launcher out of the way of the keyboard's signals, and a wait that
-// still hears terminating signals.
+// the signal dispositions and mask the launcher inherited, the launcher out
+// of the way of the keyboard's signals, and a wait that lasts as long as
+// anything of the job reads the keyboard and still hears terminating signals.
 #include <cerrno>
 #include <csignal>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <set>
 
+#include "terminal/job.h"
 #include "terminal/signals.h"
 #include "terminal/tty.h"
 
@@ -19,42 +20,88 @@ extern char** environ;
 namespace terminal {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr auto kGraceBeforeKill = std::chrono::seconds(2);
+// How often a job that is being ended is looked at again for newcomers.
+constexpr int kLookAgainMs = 100;
 
-bool Reaped(pid_t pid) {
-    int status = 0;
-    pid_t r;
-    do r = waitpid(pid, &status, WNOHANG);
-    while (r < 0 && errno == EINTR);
-    return r == pid || (r < 0 && errno == ECHILD);
+// Starts the program with the dispositions and mask the launcher inherited;
+// gives posix_spawn's error.
+int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    const signals::Inheritance inherited;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigdefault(&attributes, &inherited.Defaults());
+    posix_spawnattr_setsigmask(&attributes, &inherited.Mask());
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    return error;
 }
 
-void WaitForWake() {
-    pollfd fd{signals::WakeFd(), POLLIN, 0};
-    if (poll(&fd, 1, -1) > 0) signals::DrainWakeFd();
+// The interpreter: the launcher's child, whose number stays its own until
+// the launcher reaps it.
+class Interpreter {
+public:
+    explicit Interpreter(pid_t pid) : process_(pid) {}
+
+    bool Ended() {
+        ended_ = ended_ || signals::ReapChildren(process_.Pid());
+        return ended_;
+    }
+    const job::Process& Process() const { return process_; }
+
+private:
+    job::Process process_;
+    bool ended_ = false;
+};
+
+// The launcher is going away: so is the whole job, first asked by the
+// signal, each newcomer too, then made.
+void EndJob(Interpreter& interpreter, int sig) {
+    const auto deadline = Clock::now() + kGraceBeforeKill;
+    std::set<pid_t> asked;
+    for (;;) {
+        std::vector<job::Process> left = job::Find(job::Which::All);
+        const bool interpreter_left = !interpreter.Ended();
+        if (!interpreter_left && left.empty()) return;
+        const bool late = Clock::now() >= deadline;
+        const auto tell = [&](const job::Process& process) {
+            if (late)
+                process.Signal(SIGKILL);
+            else if (asked.insert(process.Pid()).second)
+                process.Signal(sig);
+        };
+        if (interpreter_left) tell(interpreter.Process());
+        for (const job::Process& process : left) tell(process);
+        const auto until_deadline = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        job::WaitForAnyEnd(left, late ? kLookAgainMs : std::clamp<int>(until_deadline, 0, kLookAgainMs));
+    }
 }
 
-// The command's own children share the launcher's process group, where the
-// interpreter would not pass the signal on to them. Only a group the launcher
-// leads is its own to signal; the launcher itself just notes the signal again.
-void PassOn(pid_t pid, int sig) {
-    if (getpgrp() == getpid())
-        kill(0, sig);
-    else
-        kill(pid, sig);
-}
-
-// The launcher is going away: so is the command, first asked, then made.
-void EndChild(pid_t pid, int sig) {
-    PassOn(pid, sig);
-    const auto deadline = std::chrono::steady_clock::now() + kGraceBeforeKill;
-    while (!Reaped(pid)) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            while (!Reaped(pid)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return;
+// The menu comes back once the interpreter has ended and nothing of its
+// job reads the keyboard any more. Background processes (standard input
+// elsewhere) and daemons (a session of their own) are not waited for.
+RunStatus WaitForJob(pid_t pid) {
+    Interpreter interpreter(pid);
+    for (;;) {
+        if (const int sig = signals::Terminating(); sig != 0) {
+            EndJob(interpreter, sig);
+            return RunStatus::Terminated;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!interpreter.Ended()) {
+            job::WaitForAnyEnd({&interpreter.Process(), 1});
+            continue;
+        }
+        const std::vector<job::Process> readers = job::Find(job::Which::Readers);
+        if (readers.empty()) return RunStatus::Finished;
+        job::WaitForAnyEnd(readers);
     }
 }
 
@@ -67,42 +114,20 @@ std::vector<std::string> PosixPort::Environment() const {
 }
 
 RunStatus PosixPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults, empty;
-    signals::FillHandled(&defaults);
-    sigemptyset(&empty);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &empty);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
+    job::AdoptOrphans();
     RestoreModes();
-    signals::IgnoreKeyboardSignals(true);
+    signals::HandOver(true);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-
+    const int error = Spawn(program, arguments, pid);
     RunStatus result = RunStatus::Finished;
-    if (error == ENOMEM || error == EAGAIN) {
+    if (error == ENOMEM || error == EAGAIN)
         result = RunStatus::NoMemory;
-    } else if (error != 0) {
+    else if (error != 0)
         result = RunStatus::CannotStart;
-    } else {
-        while (!Reaped(pid)) {
-            if (signals::Terminating() != 0) {
-                EndChild(pid, signals::Terminating());
-                result = RunStatus::Terminated;
-                break;
-            }
-            WaitForWake();
-        }
-    }
-    signals::IgnoreKeyboardSignals(false);
+    else
+        result = WaitForJob(pid);
+    signals::HandOver(false);
+    signals::ReapChildren();  // those that ended while the wait had them
     EnterRawMode();
     return result;
 }

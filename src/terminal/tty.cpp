@@ -51,29 +51,52 @@ void PosixPort::RestoreModes() {
 // may hold the program up only this long at a time.
 constexpr int kEndingWriteLimitMs = 1000;
 
-bool PosixPort::WaitWritable() {
+namespace {
+
+WriteResult Gone() { return {WriteStatus::Gone, {}}; }
+WriteResult Failure(int error) { return {WriteStatus::Failed, std::strerror(error)}; }
+
+}  // namespace
+
+// Written when a write can go out, or what keeps it from going out.
+WriteResult PosixPort::WaitWritable() {
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {signals::WakeFd(), POLLIN, 0}};
     for (;;) {
         const int ready = poll(fds, 2, signals::Terminating() != 0 ? kEndingWriteLimitMs : -1);
-        if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
+        if (ready == 0) return Gone();
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return Failure(errno);
+        }
         if (fds[1].revents & POLLIN) signals::DrainWakeFd();
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
-        if (fds[0].revents & POLLOUT) return true;
+        if (fds[0].revents & POLLNVAL) return Failure(EBADF);
+        if (fds[0].revents & POLLHUP) return Gone();
+        // An error condition is for the write to tell.
+        if (fds[0].revents & (POLLOUT | POLLERR)) return {};
     }
 }
 
 // A write blocks while the terminal does not read; a signal interrupts it,
-// and the wait goes on in poll, where a terminating signal limits it.
-bool PosixPort::Write(std::string_view bytes) {
+// and the wait goes on in poll, where a terminating signal limits it. Only
+// the terminal going away ends the input; any other error is a failure.
+WriteResult PosixPort::Write(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (!WaitWritable()) return false;
+        if (WriteResult waited = WaitWritable(); waited.status != WriteStatus::Written) return waited;
         const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (n > 0)
             bytes.remove_prefix(static_cast<std::size_t>(n));
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-            return false;
+        else if (n == 0 || errno == EIO || errno == EPIPE)
+            return Gone();
+        else if (errno != EINTR && errno != EAGAIN)
+            return Failure(errno);
     }
-    return true;
+    return {};
+}
+
+void PosixPort::Complain(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, text.data(), text.size());
 }
 
 ReadStatus PosixPort::Read(std::string& into, int timeout_ms) {
@@ -82,12 +105,12 @@ ReadStatus PosixPort::Read(std::string& into, int timeout_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
     for (;;) {
         if (signals::Terminating() != 0) return ReadStatus::Terminated;
-        if (signals::TakeResized()) {
-            EnterRawMode();  // also after a stop and continue
-            return ReadStatus::Resized;
-        }
+        // Keys go before a repaint, so that a storm of window changes,
+        // each repainting everything, cannot keep them waiting for ever.
         int wait = -1;
-        if (timeout_ms >= 0) {
+        if (signals::ResizePending()) {
+            wait = 0;
+        } else if (timeout_ms >= 0) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             wait = left > 0 ? static_cast<int>(left) : 0;
         }
@@ -107,6 +130,10 @@ ReadStatus PosixPort::Read(std::string& into, int timeout_ms) {
             }
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             return ReadStatus::Ended;  // end of file, or the terminal is gone (EIO)
+        }
+        if (signals::TakeResized()) {
+            EnterRawMode();  // also after a stop and continue
+            return ReadStatus::Resized;
         }
         if (ready == 0) return ReadStatus::Timeout;
     }

@@ -18,7 +18,8 @@ public:
     PosixPort(const PosixPort&) = delete;
     PosixPort& operator=(const PosixPort&) = delete;
 
-    bool Write(std::string_view bytes) override;
+    WriteResult Write(std::string_view bytes) override;
+    void Complain(std::string_view line) override;
     ReadStatus Read(std::string& into, int timeout_ms) override;
     Size WindowSize() override;
     bool Interactive() const override { return interactive_; }
@@ -35,7 +36,7 @@ public:
 
 private:
     void EnterRawMode();
-    bool WaitWritable();
+    WriteResult WaitWritable();
 
     std::unique_ptr<termios> found_;  // null when standard input is not a terminal
     bool interactive_ = false;

@@ -7,9 +7,11 @@ import os
 import pty
 import random
 import re
+import resource
 import select
 import signal
 import subprocess
+import sys
 import tempfile
 import termios
 import time
@@ -30,14 +32,47 @@ def environment(extra=None):
     return env
 
 
-class Run(Session):
-    """An obmenu run on a 25x80 pty whose standard input may be the pty, a
-    pipe or a file holding `keys` and nothing more, and whose standard
-    output may be the pty or a pipe. `controlling`: the pty becomes the run's
-    controlling terminal, so that its hang-up sends SIGHUP."""
+# A job-control shell in miniature: it runs the program in a process group
+# of its own, in the terminal's foreground, and stays in the session, so that
+# a stop really stops the program; it then ends as the program ended.
+JOB_CONTROL_PARENT = """
+import os, signal, sys
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+    os.tcsetpgrp(0, os.getpid())
+    for sig in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ):
+        signal.signal(sig, signal.SIG_DFL)
+    os.execv(sys.argv[1], sys.argv[1:])
+code = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
+if code < 0:
+    signal.signal(-code, signal.SIG_DFL)
+    os.kill(os.getpid(), -code)
+sys.exit(code)
+"""
 
-    def __init__(self, env=None, cwd=None, stdin="pty", stdout="pty", keys=b"", controlling=True):
-        self.rows, self.columns = 25, 80
+# How the run is started: by this process itself, as the leader of a
+# session of its own; under a shell without job control, which shares its
+# process group and ends with its status; or under a job-control parent.
+PARENTS = {
+    None: [],
+    "shell": ["/bin/sh", "-c", '"$0"; exit $?'],
+    "job control": [sys.executable, "-c", JOB_CONTROL_PARENT],
+}
+
+
+class Run(Session):
+    """An obmenu run on a pty of `size` (rows, columns) whose standard input
+    may be the pty, a pipe or a file holding `keys` and nothing more, and
+    whose standard output may be the pty, a pipe or the file of that name.
+    `controlling`: the pty becomes the run's controlling terminal, so that
+    its hang-up sends SIGHUP. `ignored` and `blocked`: signals the run starts
+    with ignored or blocked. `parent`: see PARENTS; `pid` is obmenu's own."""
+
+    def __init__(self, env=None, cwd=None, stdin="pty", stdout="pty", keys=b"", controlling=True,
+                 ignored=(), blocked=(), parent=None, size=(25, 80)):
+        self.rows, self.columns = size
         self.master, self.slave = pty.openpty()
         self.resize_pty(self.rows, self.columns)
         self.modes_before = termios.tcgetattr(self.slave)
@@ -62,16 +97,29 @@ class Run(Session):
             child_ends.append(stdout_fd)
         else:
             self.reads_from = self.master
+        if stdout not in ("pty", "pipe"):
+            stdout_fd = os.open(stdout, os.O_WRONLY)
+            child_ends.append(stdout_fd)
         self.stdout_is_pty = stdout == "pty"
+
+        def prepare():
+            # No core files from the crash signals the tests send.
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            for sig in ignored:
+                signal.signal(sig, signal.SIG_IGN)
+            signal.pthread_sigmask(signal.SIG_BLOCK, blocked)
+            if controlling:
+                fcntl.ioctl(2, termios.TIOCSCTTY, 0)
+
         self.proc = subprocess.Popen(
-            [OBMENU], stdin=stdin_fd, stdout=stdout_fd, stderr=self.slave, env=environment(env), cwd=cwd,
-            start_new_session=True,
-            preexec_fn=(lambda: fcntl.ioctl(2, termios.TIOCSCTTY, 0)) if controlling else None)
+            PARENTS[parent] + [OBMENU], stdin=stdin_fd, stdout=stdout_fd, stderr=self.slave,
+            env=environment(env), cwd=cwd, start_new_session=True, preexec_fn=prepare)
         for fd in child_ends:
             os.close(fd)
         if stdin == "pipe":
             os.write(keys_end, keys)  # small enough for the pipe's buffer
             os.close(keys_end)
+        self.pid = self.proc.pid if parent is None else child_running(self.proc.pid, os.path.basename(OBMENU))
 
     def pump(self, timeout):
         """As Session.pump, from whichever end the output comes."""
@@ -142,6 +190,26 @@ def proc_stat(pid):
     except OSError:
         return None
     return text[text.rindex(")") + 2:].split()
+
+
+def child_running(parent, name, limit=10):
+    """The process id of the child of `parent` that runs the program `name`."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        for entry in os.listdir("/proc"):
+            fields = proc_stat(int(entry)) if entry.isdigit() else None
+            if fields is not None and int(fields[1]) == parent and command_name(int(entry)) == name:
+                return int(entry)
+        time.sleep(0.02)
+    raise AssertionError(f"{name} did not start under {parent}")
+
+
+def command_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as comm:
+            return comm.read().strip()
+    except OSError:
+        return None
 
 
 def alive(pid):

@@ -14,7 +14,10 @@ import time
 
 import pyte
 
-OBMENU = os.environ.get("OBMENU", os.path.join(os.path.dirname(__file__), "..", "..", "build", "obmenu"))
+BUILD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build")
+OBMENU = os.environ.get("OBMENU", os.path.join(BUILD, "obmenu"))
+# A stand-in interpreter that writes the signals it started with ignored and blocked.
+SIGNAL_REPORT = os.environ.get("SIGNAL_REPORT", os.path.join(BUILD, "tests", "signal_report"))
 
 # ANSI colour order (red, green, yellow, blue, ...) -> PC order (blue, green, cyan, red, ...).
 ANSI_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
@@ -65,6 +68,14 @@ class PcScreen(pyte.Screen):
             for x in range(self.columns):
                 self.buffer[y][x] = self.cursor.attrs
         self.erase_in_line(0)
+
+
+    def set_margins(self, top=None, bottom=None, *args, **kwargs):
+        """As pyte's, except that CSI r with no parameters, which pyte reads
+        as a top margin of 0, resets both margins, as a terminal does."""
+        if not top and bottom is None:
+            top = None
+        super().set_margins(top, bottom, *args, **kwargs)
 
 
 class RepeatingScreen(PcScreen):

@@ -86,6 +86,12 @@ class ActionTest(unittest.TestCase):
             ("6", ["ERRORS"], ["obedit", "ERRORS.MSG"]),
             ("1", ["A.B"], ["obedit", "A.B.OBA"]),
             ("2", ["payroll"], ["compile", "payroll"]),
+            # A name that begins with "-" reaches the tool as the same file, never as an option.
+            ("5", ["-rf"], ["obdb", "./-rf"]),
+            ("1", ["--help"], ["obedit", "./--help.OBA"]),
+            ("6", ["-"], ["obedit", "./-.MSG"]),
+            ("4", ["-o x", "--"], ["ob2dll", "./-o x.obc", "./--.DLL"]),
+            ("4", ["a", "-b"], ["ob2dll", "a.obc", "./-b.DLL"]),
         ]
         self.start()
         for key, names, call in cases:
@@ -135,7 +141,7 @@ class ActionTest(unittest.TestCase):
         self.assertEqual(self.tools.calls(), [["ob2dll", first + ".obc", "LIB.DLL"]])
 
     def test_names_reach_the_tool_as_typed(self):
-        names = ["my prog", "a;touch x", "$(id)", "it's", '"q"', "café", "π░ü", "  lead", "*", "a\\b", "-rf"]
+        names = ["my prog", "a;touch x", "$(id)", "it's", '"q"', "café", "π░ü", "  lead", "*", "a\\b", "a-b"]
         self.start()
         for name in names:
             with self.subTest(name=name):

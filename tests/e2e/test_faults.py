@@ -3,19 +3,29 @@ away or stops reading, input and output that are not terminals, resizes,
 line noise and interrupted system calls. Every run must leave the terminal
 as it found it and nothing running."""
 import os
+import shlex
 import signal
 import threading
 import time
 import unittest
 
+import pyte
+
 import faultkit
+import harness
 import pictures
 from faultkit import FaultChecks, Run, Tools
+from test_real_keys import Tmux
 
 PAUSE = "Press any key to continue..."
 COMPILE_PROMPT = " Enter the program to compile(Without extension) "
 TERMINATING = [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGINT]
 PASSED_ON = [signal.SIGTERM, signal.SIGHUP]
+
+
+def signal_bits(signals):
+    """The signals as /proc/PID/status shows a set of them."""
+    return sum(1 << (sig - 1) for sig in signals)
 
 
 def compile_prompt(typed="", menu=None):
@@ -108,16 +118,100 @@ class SignalTest(FaultTest):
                 self.assertEqual(self.tools.calls(), [])
 
     def test_a_stop_from_outside_gives_the_terminal_back_and_a_continue_takes_it_again(self):
-        # The kernel drops the stop itself for a session leader like this
-        # run; what comes before and after it is the program's own.
+        # Under a job-control parent the stop really happens; what comes
+        # before and after it is the program's own. In a prompt the cursor
+        # has a shape of its own, which goes back as well.
+        for place in ["menu", "prompt"]:
+            with self.subTest(place=place):
+                session = self.at_menu(parent="job control")
+                picture = pictures.first_menu()
+                if place == "prompt":
+                    faultkit.open_prompt(session, "2", "AB")
+                    picture = compile_prompt("AB")
+                os.kill(session.pid, signal.SIGTSTP)
+                session.wait_for(lambda: faultkit.proc_stat(session.pid)[0] == "T")
+                session.settle()
+                self.assert_given_back(session)
+                session.stream.feed(b"\x1b[0m\x1b[2J")  # the shell has the screen meanwhile
+                os.kill(session.pid, signal.SIGCONT)
+                pictures.wait_for_picture(session, picture)
+                session.wait_for(lambda: session.modes_now() != session.modes_before
+                                 and session.cursor()[2] == (place == "prompt"))
+                if place == "prompt":
+                    session.send("\r")
+                    self.wait_for_pause(session)
+                    self.assertEqual(self.tools.calls()[-1], ["compile", "AB"])
+                    self.leave_pause(session)
+                self.leave(session)
+
+    def test_where_a_stop_cannot_happen_the_terminal_is_taken_back_at_once(self):
+        # The run leads a session of its own: its process group is orphaned
+        # and the kernel discards the stop, so no continue will follow.
         session = self.at_menu()
-        os.kill(session.proc.pid, signal.SIGTSTP)
-        session.wait_for(lambda: session.modes_now() == session.modes_before and session.cursor()[2])
-        session.stream.feed(b"\x1b[0m\x1b[2J")  # the shell has the screen meanwhile
-        os.kill(session.proc.pid, signal.SIGCONT)
+        os.kill(session.pid, signal.SIGTSTP)
+        session.settle()
         pictures.wait_for_picture(session, pictures.first_menu())
-        session.wait_for(lambda: session.modes_now() != session.modes_before and not session.cursor()[2])
+        self.assertNotEqual(session.modes_now(), session.modes_before)
+        self.assertFalse(session.cursor()[2], "cursor left shown")
+        session.send("3")
+        self.wait_for_pause(session)
+        self.leave_pause(session)
         self.leave(session)
+
+    def test_with_stops_ignored_at_start_a_stop_changes_nothing(self):
+        # As without job control: there is no shell to hand the terminal to.
+        session = self.at_menu(ignored=[signal.SIGTSTP])
+        written = len(session.output)
+        os.kill(session.pid, signal.SIGTSTP)
+        session.settle()
+        self.assertEqual(bytes(session.output[written:]), b"")
+        self.assertNotEqual(session.modes_now(), session.modes_before)
+        session.send("3")
+        self.wait_for_pause(session)
+        self.leave_pause(session)
+        self.leave(session)
+
+    def test_a_crash_signal_from_outside_ends_it_by_that_signal(self):
+        # As a real crash does: the terminal given back, then the end by the
+        # signal, which the shell that started it reports as 128 + the signal.
+        cases = [(signal.SIGSEGV, "menu")] + [
+            (sig, "prompt") for sig in [signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL]]
+        for sig, place in cases:
+            with self.subTest(signal=sig.name, place=place):
+                session = self.at_menu(parent="shell", controlling=False)
+                if place == "prompt":
+                    faultkit.open_prompt(session, "1", "PAY")
+                os.kill(session.pid, sig)
+                self.assertEqual(session.wait_exit(), 128 + sig)
+                self.assert_given_back(session)
+                self.assert_nothing_left(session)
+
+    def test_a_tool_starts_with_the_signals_ignored_and_blocked_that_obmenu_was_started_with(self):
+        # Nothing more ignored, nothing less, and the mask as found. SIGTERM
+        # and SIGHUP blocked at start still end obmenu itself.
+        some_ignored = [signal.SIGPIPE, signal.SIGTSTP, signal.SIGCHLD, signal.SIGWINCH, signal.SIGUSR1,
+                        signal.SIGRTMIN + 4]
+        some_blocked = [signal.SIGTERM, signal.SIGHUP, signal.SIGUSR2, signal.SIGALRM, signal.SIGRTMIN + 5]
+        cases = [
+            ("nothing ignored or blocked", [], [], signal.SIGTERM),
+            ("some of each, ended by SIGTERM", some_ignored, some_blocked, signal.SIGTERM),
+            ("some of each, ended by SIGHUP", some_ignored, some_blocked, signal.SIGHUP),
+        ]
+        report = os.path.join(self.tools.dir, "signals")
+        for name, ignored, blocked, ending in cases:
+            with self.subTest(name):
+                session = self.at_menu(env={"COMSPEC": harness.SIGNAL_REPORT}, ignored=ignored, blocked=blocked)
+                session.send("3")
+                self.wait_for_pause(session)
+                with open(report) as lines:
+                    started_with = dict(line.split(":") for line in lines.read().splitlines())
+                os.remove(report)
+                self.assertEqual(int(started_with["SigIgn"], 16), signal_bits(ignored), started_with)
+                self.assertEqual(int(started_with["SigBlk"], 16), signal_bits(blocked), started_with)
+                os.kill(session.pid, ending)
+                self.assert_ended_by(session, ending)
+                self.assert_given_back(session)
+                self.assert_nothing_left(session)
 
     def test_a_signal_ignored_at_start_stays_ignored_for_it_and_its_tools(self):
         # As under nohup: the hang-up signal was ignored when the run began.
@@ -170,6 +264,21 @@ class SignalTest(FaultTest):
                 with open(noted) as pids:
                     self.assertIn(str(self.tools.pids()[-1]), pids.read().split())
 
+    def test_a_terminating_signal_reaches_the_whole_job_and_never_the_shell_that_started_it(self):
+        # Under a shell without job control the run shares the shell's
+        # process group without leading it: the signal reaches every process
+        # of the tool, and the shell lives on to report the run's end.
+        self.tools.install_lingering("compile", 30)
+        for sig in PASSED_ON:
+            with self.subTest(signal=sig.name):
+                session = self.at_menu(parent="shell", controlling=False)
+                faultkit.open_prompt(session, "2", "PAYROLL")
+                self.start_tool(session, "\r")
+                os.kill(session.pid, sig)
+                self.assertEqual(session.wait_exit(), 128 + sig)
+                self.assert_given_back(session)
+                self.assert_nothing_left(session, self.tools)
+
     def test_the_keyboards_signals_while_a_tool_runs_end_only_the_tool(self):
         # The keys make the signals in the terminal's own modes; a signal to
         # the whole foreground process group reaches the launcher as well.
@@ -191,6 +300,173 @@ class SignalTest(FaultTest):
                 self.assertFalse(faultkit.alive(self.tools.pids()[-1]), "the tool still runs")
                 self.leave_pause(session)
                 self.leave(session)
+
+
+class JobTest(FaultTest):
+    """What a tool leaves running when its interpreter has ended."""
+
+    def reader(self, lines):
+        """Shell text that notes its process id, then reads a line into `lines`."""
+        return f'echo $$ >> {self.tools.pid_file}; read line; echo "$line" >> {lines}'
+
+    def test_the_menu_waits_for_what_still_reads_the_keyboard(self):
+        # Until the reader has its line the terminal keeps the modes it was
+        # found in, and the keys typed meanwhile are all the reader's.
+        lines = os.path.join(self.tools.dir, "lines")
+        wrapper = os.path.join(self.tools.dir, "wrapping-shell")
+        with open(wrapper, "w") as script:
+            script.write('#!/bin/sh\n/bin/sh "$@"\nexit $?\n')  # not replaced by the command
+        os.chmod(wrapper, 0o755)
+        cases = [
+            ("the interpreter ended by Ctrl-\\ while the tool reads on",
+             {"COMSPEC": wrapper}, "trap '' QUIT; " + self.reader(lines), b"\x1c"),
+            ("a reader left behind by the tool", {},
+             f"exec 3<&0; sh -c {shlex.quote(self.reader(lines))} <&3 &", b""),
+        ]
+        for name, env, tool, interrupt in cases:
+            with self.subTest(name):
+                self.tools.install("obcmdf", then=tool)
+                session = self.at_menu(env=env)
+                self.start_tool(session, "3")
+                session.send(interrupt)
+                session.settle(quiet=0.5)
+                self.assertFalse(session.row_text(23).startswith(PAUSE), "the menu did not wait for the reader")
+                self.assertEqual(session.modes_now(), session.modes_before)
+                session.send("one line\r")
+                self.wait_for_pause(session)
+                with open(lines) as read:
+                    self.assertEqual(read.read(), "one line\n")
+                os.remove(lines)
+                self.leave_pause(session)
+                self.leave(session)
+
+    def test_what_runs_on_without_the_keyboard_is_not_waited_for_and_reaped_when_it_ends(self):
+        # A background process of a shell without job control reads
+        # /dev/null; a daemon has a session of its own. Once the tool has
+        # ended they are the launcher's children, and it reaps them.
+        cases = [
+            ("a background process", "sleep 30 &"),
+            ("a daemon with the terminal as its input", "exec 3<&0; setsid sleep 30 <&3 &"),
+        ]
+        for name, started in cases:
+            with self.subTest(name):
+                self.tools.install("obcmdf", then=f"{started}\necho $! >> {self.tools.pid_file}")
+                session = self.at_menu()
+                session.send("3")
+                self.wait_for_pause(session)
+                left = self.tools.pids()[-1]
+                self.assertTrue(faultkit.alive(left))
+                session.wait_for(lambda: int(faultkit.proc_stat(left)[1]) == session.pid)
+                os.kill(left, signal.SIGKILL)
+                session.wait_for(lambda: faultkit.proc_stat(left) is None)
+                self.leave_pause(session)
+                self.leave(session)
+
+    def test_a_terminating_signal_reaches_what_still_reads_the_keyboard(self):
+        lines = os.path.join(self.tools.dir, "lines")
+        self.tools.install("obcmdf", then=f"exec 3<&0; sh -c {shlex.quote(self.reader(lines))} <&3 &")
+        for sig in PASSED_ON:
+            with self.subTest(signal=sig.name):
+                session = self.at_menu(controlling=False)
+                self.start_tool(session, "3")
+                os.kill(session.pid, sig)
+                self.assert_ended_by(session, sig)
+                self.assert_given_back(session)
+                self.assert_nothing_left(session, self.tools)
+                self.assertFalse(os.path.exists(lines))
+
+
+# What a tool that crashed may leave switched on: the alternate screen, a
+# scroll region with origin mode, no autowrap, insert mode, application
+# cursor keys and keypad, every mouse mode, bracketed paste, focus reports,
+# line drawing in G0 and shifted out, a block cursor.
+LEFT_ON = (b"\x1b[?1049h\x1b[5;20r\x1b[?6h\x1b[?7l\x1b[4h\x1b[?1h\x1b="
+           b"\x1b[?9h\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1005h\x1b[?1006h\x1b[?1015h"
+           b"\x1b[?2004h\x1b[?1004h\x1b(0\x0e\x1b[2 q")
+PRIVATE_MODES_LEFT_ON = [1, 6, 9, 1000, 1002, 1003, 1004, 1005, 1006, 1015, 1049, 2004]
+
+
+def printing(data):
+    """Shell text that writes the bytes, as printf understands them."""
+    return "printf '" + "".join(chr(b) if 0x20 <= b < 0x7F and b not in b"\\'%" else f"\\{b:03o}"
+                                for b in data) + "'"
+
+
+def last_of(output, *choices):
+    """Which of the byte strings comes last in the output."""
+    return max(choices, key=lambda choice: bytes(output).rfind(choice))
+
+
+class LeftoverModesTest(FaultTest):
+    def test_the_pause_and_the_menu_stand_where_they_belong_and_nothing_is_left_on(self):
+        self.tools.install("obcmdf", then=printing(LEFT_ON))
+        session = self.at_menu()
+        session.send("3")
+        self.wait_for_pause(session)
+        self.assertEqual([session.cell(23, column)[:3] for column in range(1, len(PAUSE) + 1)],
+                         [(ch, 7, 0) for ch in PAUSE])
+        self.leave_pause(session)
+        self.leave(session)
+        modes = session.screen.mode
+        self.assertEqual([mode for mode in PRIVATE_MODES_LEFT_ON if mode << 5 in modes], [])
+        self.assertIn(pyte.modes.DECAWM, modes)
+        self.assertNotIn(pyte.modes.IRM, modes)
+        self.assertEqual(last_of(session.output, b"\x1b=", b"\x1b>"), b"\x1b>", "application keypad left on")
+        self.assertEqual(last_of(session.output, b"\x1b(0", b"\x1b(B"), b"\x1b(B", "line drawing left in G0")
+        self.assertEqual(last_of(session.output, b"\x0e", b"\x0f"), b"\x0f", "G1 left in use")
+
+    def test_a_real_terminal_is_left_with_none_of_them(self):
+        self.tools.install("obcmdf", then=printing(LEFT_ON))
+        pane = Tmux("xterm-256color", self.tools.env()["PATH"])
+        self.addCleanup(pane.close)
+        pane.wait_for(lambda: pane.shows(pictures.TITLE), "the title screen")
+        pane.type([" "])
+        pane.wait_for(lambda: pane.shows(pictures.EXIT_ITEM), "the menu")
+        pane.type(["3"])
+        pane.wait_for(lambda: pane.lines()[22].startswith(PAUSE), "the pause on row 23")
+        pane.type([" "])
+        pane.wait_for(lambda: pane.shows(pictures.EXIT_ITEM), "the menu again")
+        pane.type(["x"])
+        pane.wait_for(lambda: pane.exit_status() is not None, "obmenu to end")
+        self.assertEqual(pane.exit_status(), 0)
+        flags = ["alternate_on", "origin_flag", "insert_flag", "keypad_flag", "keypad_cursor_flag",
+                 "mouse_any_flag", "mouse_standard_flag", "mouse_button_flag", "mouse_all_flag",
+                 "mouse_utf8_flag", "mouse_sgr_flag"]
+        self.assertEqual({flag: pane.value(flag) for flag in flags}, {flag: "0" for flag in flags})
+        self.assertEqual(pane.value("wrap_flag"), "1")
+        self.assertEqual((pane.value("scroll_region_upper"), pane.value("scroll_region_lower")), ("0", "24"))
+
+
+class BigWindowTest(FaultTest):
+    def test_after_a_tool_a_bigger_window_holds_only_the_menu(self):
+        # The tool writes past row 25 and column 80 of a 120x35 window; what
+        # lies outside the 80x25 screen is cleared in the terminal's own colours.
+        rows, columns = 35, 120
+        self.tools.install("compile", then="i=1; while [ $i -le 40 ]; do printf 'compile line %d %0140d\\n' $i 0;"
+                                           " i=$((i+1)); done")
+        session = self.at_menu(size=(rows, columns))
+
+        def written_outside():
+            return [(row, column) for row in range(1, rows + 1) for column in range(1, columns + 1)
+                    if (row > pictures.ROWS or column > pictures.COLUMNS)
+                    and session.cell(row, column) != (" ", "default", "default", False)]
+
+        faultkit.open_prompt(session, "2", "PAYROLL")
+        session.send("\r")
+        self.wait_for_pause(session)
+        self.assertNotEqual(written_outside(), [])
+        self.leave_pause(session)
+        self.assertEqual(written_outside(), [])
+        self.leave(session)
+
+
+class WriteFailureTest(FaultTest):
+    def test_a_screen_that_cannot_be_written_is_a_failure(self):
+        session = self.run_obmenu(stdout="/dev/full")
+        self.assertEqual(session.wait_exit(), 1)
+        self.assertIn(b"obmenu: cannot write to the terminal: No space left on device\r\n", session.output)
+        self.assertEqual(session.modes_now(), session.modes_before)
+        self.assert_nothing_left(session)
 
 
 class HangUpTest(FaultTest):

@@ -32,6 +32,9 @@ public:
     bool utf8 = true;
     terminal::Capabilities capabilities;
     bool modes_restored = false;
+    // What every write gives; only a write that goes out is recorded.
+    terminal::WriteResult write_result;
+    std::vector<std::string> complaints;
 
     void Type(std::string bytes) { input.push_back(std::move(bytes)); }
 
@@ -42,10 +45,11 @@ public:
         Type("\x1b[1;2R");
     }
 
-    bool Write(std::string_view bytes) override {
-        output.append(bytes);
-        return true;
+    terminal::WriteResult Write(std::string_view bytes) override {
+        if (write_result.status == terminal::WriteStatus::Written) output.append(bytes);
+        return write_result;
     }
+    void Complain(std::string_view line) override { complaints.emplace_back(line); }
     terminal::ReadStatus Read(std::string& into, int timeout_ms) override {
         for (;;) {
             if (input.empty())

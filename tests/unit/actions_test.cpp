@@ -9,6 +9,8 @@
 #include "fake_port.h"
 #include "frame_text.h"
 #include "launcher/launcher.h"
+#include "terminal/handover.h"
+#include "terminal/input.h"
 
 namespace launcher {
 namespace {
@@ -87,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"QuoteInAName", "2it's\r ", {"compile 'it'\\''s'"}},
         CommandCase{"BlanksInBothNames", "4my prog\rmy lib\r ", {"ob2dll 'my prog.obc' 'my lib.DLL'"}},
         CommandCase{"Cp437NameInUtf8", "5caf\xC3\xA9\r ", {"obdb 'caf\xC3\xA9'"}},
+        CommandCase{"LeadingDashIsNeverAnOption", "5-rf\r ", {"obdb './-rf'"}},
+        CommandCase{"LeadingDashesBeforeTheExtension", "1--help\r ", {"obedit './--help.OBA'"}},
+        CommandCase{"LeadingDashInEitherName", "4-a\r-b\r ", {"ob2dll './-a.obc' './-b.DLL'"}},
+        CommandCase{"InnerDashStays", "2a-b\r ", {"compile 'a-b'"}},
         CommandCase{"EmptyNameRunsNothing", "1\r", {}},
         CommandCase{"EmptyNameUnderKeyTwo", "2\r", {}},
         CommandCase{"EmptyNameUnderKeyFive", "5\r", {}},
@@ -131,6 +137,28 @@ TEST(ActionsTest, KeysTypedWhileTheToolRunsAreReadAfterIt) {
     EXPECT_TRUE(port.output_before_run.ends_with("\x1b[?25h"));
 }
 
+TEST(ActionsTest, WhatTheToolLeftSwitchedOnIsPutBackBeforeThePauseAfterTheCursorIsAsked) {
+    // Putting the modes back moves the cursor: the question comes first.
+    for (const bool interactive : {true, false}) {
+        SCOPED_TRACE(interactive ? "on the console" : "keys from elsewhere");
+        TypingDuringRun port;
+        port.interactive = interactive;
+        port.typed_during_run = interactive ? "\x1b[7;9R x" : " x";
+        LauncherRun program(port);
+        EXPECT_EQ(program.Run("t3"), 0);
+        const std::string after_run = port.output.substr(port.output_before_run.size());
+        const auto question = after_run.find(terminal::KeyDecoder::kCursorPositionQuestion);
+        const auto modes = after_run.find(terminal::kModesAfterCommand);
+        const auto pause = after_run.find("Press any key to continue...");
+        ASSERT_NE(modes, std::string::npos);
+        EXPECT_LT(modes, pause);
+        if (interactive)
+            EXPECT_LT(question, modes);
+        else
+            EXPECT_EQ(question, std::string::npos);
+    }
+}
+
 TEST(ActionsTest, TheInterpreterIsTheFirstComspecEntry) {
     FakePort port;
     port.environment = {"PATH=/usr/bin", "comspec=/bin/small", "XCOMSPEC=/bin/other", "COMSPEC=/bin/dash",
@@ -155,7 +183,14 @@ struct LimitCase {
     char key;
     std::size_t first, second;  // name lengths; second only for key 4
     bool runs;
+    bool dashed = false;  // the names begin with "-", which reaches the tool after "./"
 };
+
+std::string TypedName(std::size_t length, char fill, bool dashed) {
+    std::string name(length, fill);
+    if (dashed) name[0] = '-';
+    return name;
+}
 
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
@@ -163,8 +198,8 @@ class LimitTest : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(LimitTest, LongerThan124CharactersIsAFailure) {
     const LimitCase& c = GetParam();
-    std::string keys = std::string(1, c.key) + std::string(c.first, 'N') + "\r";
-    if (c.key == '4') keys += std::string(c.second, 'D') + "\r";
+    std::string keys = std::string(1, c.key) + TypedName(c.first, 'N', c.dashed) + "\r";
+    if (c.key == '4') keys += TypedName(c.second, 'D', c.dashed) + "\r";
     FakePort port;
     LauncherRun program(port);
     const int status = program.Run(Menu(keys + " "));
@@ -185,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LimitTest,
                                          LimitCase{"Key4Runs54And54", '4', 54, 54, true},
                                          LimitCase{"Key4Fails54And55", '4', 54, 55, false},
                                          LimitCase{"Key4Runs100And8", '4', 100, 8, true},
-                                         LimitCase{"Key4Fails100And9", '4', 100, 9, false}),
+                                         LimitCase{"Key4Fails100And9", '4', 100, 9, false},
+                                         LimitCase{"Key1Runs113Dashed", '1', 113, 0, true, true},
+                                         LimitCase{"Key1Fails114Dashed", '1', 114, 0, false, true},
+                                         LimitCase{"Key4Runs54And54Dashed", '4', 54, 54, true, true},
+                                         LimitCase{"Key4Fails54And55Dashed", '4', 54, 55, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionsTest, TheLimitIsOnTheCommandLineNotOnItsQuotedForm) {

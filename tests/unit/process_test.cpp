@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "fake_port.h"
@@ -164,6 +165,58 @@ TEST_F(ProgramEndTest, BreakOnTheConsoleAwaitsAKeyOnTheNextLine) {
     EXPECT_EQ(RowText(Shown(), 1).substr(0, 11), "ABC*Break* ");
     EXPECT_EQ(RowText(Shown(), 2).substr(0, 31), "Hit any key to return to system");
     EXPECT_TRUE(port.input.empty());
+}
+
+// ---- Writes that fail ----
+
+struct WriteCase {
+    const char* name;
+    terminal::WriteResult result;
+    bool ends_at_once;  // EndProgram before anything else is written
+    int status;
+    std::vector<std::string> complaints;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
+class WriteFailureTest : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteFailureTest, OnlyTheTerminalGoingAwayIsTheEndOfInput) {
+    const WriteCase& c = GetParam();
+    testing_support::FakePort port;
+    port.write_result = c.result;
+    port.Type("k");
+    Console console(port);
+    const int status = console.Run([&] {
+        if (!c.ends_at_once) {
+            console.WriteText("menu");
+            console.ReadKey();
+        }
+        console.EndProgram();
+    });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(port.complaints, c.complaints);
+    EXPECT_TRUE(port.modes_restored);
+}
+
+const terminal::WriteResult kFullDevice{terminal::WriteStatus::Failed, "No space left on device"};
+const terminal::WriteResult kTerminalGone{terminal::WriteStatus::Gone, ""};
+const std::vector<std::string> kFullDeviceComplaint{"obmenu: cannot write to the terminal: No space left on device"};
+
+INSTANTIATE_TEST_SUITE_P(Writes, WriteFailureTest,
+                         testing::Values(WriteCase{"FullDevice", kFullDevice, false, 1, kFullDeviceComplaint},
+                                         WriteCase{"FullDeviceAtTheLastWrite", kFullDevice, true, 1,
+                                                   kFullDeviceComplaint},
+                                         WriteCase{"TerminalGone", kTerminalGone, false, 0, {}},
+                                         WriteCase{"TerminalGoneAtTheLastWrite", kTerminalGone, true, 0, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramEndTest, AWriteThatFailsDuringTheFailureReportEndsAsAWriteFailure) {
+    port.interactive = true;
+    port.write_result = kFullDevice;
+    EXPECT_EQ(ReportIllegalFunctionCall(), 1);
+    EXPECT_EQ(port.complaints, kFullDeviceComplaint);
+    EXPECT_TRUE(port.modes_restored);
 }
 
 }  // namespace

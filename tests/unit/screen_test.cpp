@@ -307,6 +307,18 @@ TEST(ScreenTest, ClearScreenBlanksEveryCellInTheCurrentAttribute) {
     }
 }
 
+TEST(ScreenTest, EveryClearScreenIsCountedForTheWholeWindowAndNothingElseIs) {
+    Screen screen;
+    EXPECT_EQ(screen.CurrentFrame().clears, 0u);
+    screen.ClearScreen();
+    screen.WriteLine("text");
+    screen.ScrollTextArea();
+    screen.BlankRow(25, 0x07);
+    EXPECT_EQ(screen.CurrentFrame().clears, 1u);
+    screen.ClearScreen();
+    EXPECT_EQ(screen.CurrentFrame().clears, 2u);
+}
+
 // ---- WriteNumber ----
 
 struct NumberCase {

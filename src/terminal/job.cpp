@@ -1,0 +1,145 @@
+#include "terminal/job.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "terminal/signals.h"
+
+namespace terminal::job {
+namespace {
+
+// How often processes without a descriptor are looked at again.
+constexpr int kLookAgainMs = 50;
+
+struct Entry {
+    pid_t pid;
+    pid_t parent;
+    pid_t group;
+    bool live;  // not a zombie
+};
+
+// /proc/PID/stat, read past the command name, which may hold blanks and
+// parentheses of its own.
+bool ReadEntry(pid_t pid, Entry& entry) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    std::FILE* file = std::fopen(path, "re");
+    if (file == nullptr) return false;
+    char text[1024];
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[length] = '\0';
+    const char* after_name = std::strrchr(text, ')');
+    char state = 0;
+    int parent = 0, group = 0;
+    if (after_name == nullptr || std::sscanf(after_name + 1, " %c %d %d", &state, &parent, &group) != 3) return false;
+    entry = {pid, parent, group, state != 'Z' && state != 'X'};
+    return true;
+}
+
+// Deeper than any tree of processes: a guard against numbers reused meanwhile.
+constexpr int kDeepest = 4096;
+
+bool Descends(Entry entry, pid_t ancestor) {
+    for (int depth = 0; depth < kDeepest && entry.parent > 1; ++depth) {
+        if (entry.parent == ancestor) return true;
+        if (!ReadEntry(entry.parent, entry)) return false;
+    }
+    return false;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A process that may not be looked into (set-user-ID, as sudo) is taken
+// for one that reads.
+bool ReadsFrom(pid_t pid, const struct stat& input) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/fd/0", static_cast<int>(pid));
+    struct stat theirs {};
+    if (stat(path, &theirs) == 0) return SameFile(theirs, input);
+    return errno == EACCES;
+}
+
+std::vector<pid_t> Members(Which which) {
+    const pid_t self = getpid();
+    const pid_t group = getpgrp();
+    struct stat input {};
+    const bool has_input = fstat(STDIN_FILENO, &input) == 0;
+    std::vector<pid_t> members;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return members;
+    while (const dirent* item = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(item->d_name, &end, 10);
+        Entry entry{};
+        if (*end != '\0' || pid <= 0 || pid == self || !ReadEntry(static_cast<pid_t>(pid), entry)) continue;
+        if (!entry.live || entry.group != group || !Descends(entry, self)) continue;
+        if (which == Which::Readers && !(has_input && ReadsFrom(entry.pid, input))) continue;
+        members.push_back(entry.pid);
+    }
+    closedir(proc);
+    return members;
+}
+
+}  // namespace
+
+void AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+Process::Process(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
+
+Process::~Process() {
+    if (fd_ >= 0) close(fd_);
+}
+
+Process::Process(Process&& other) noexcept : pid_(other.pid_), fd_(std::exchange(other.fd_, -1)) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+    std::swap(pid_, other.pid_);
+    std::swap(fd_, other.fd_);
+    return *this;
+}
+
+void Process::Signal(int sig) const {
+    if (fd_ >= 0)
+        syscall(SYS_pidfd_send_signal, fd_, sig, nullptr, 0);
+    else
+        kill(pid_, sig);
+}
+
+std::vector<Process> Find(Which which) {
+    std::vector<Process> held;
+    for (pid_t pid : Members(which)) held.emplace_back(pid);
+    const std::vector<pid_t> still = Members(which);
+    std::erase_if(held, [&](const Process& process) {
+        return std::find(still.begin(), still.end(), process.Pid()) == still.end();
+    });
+    return held;
+}
+
+void WaitForAnyEnd(std::span<const Process> processes, int timeout_ms) {
+    std::vector<pollfd> fds{{signals::WakeFd(), POLLIN, 0}};
+    for (const Process& process : processes) {
+        if (process.fd_ >= 0)
+            fds.push_back({process.fd_, POLLIN, 0});
+        else if (timeout_ms < 0 || timeout_ms > kLookAgainMs)
+            timeout_ms = kLookAgainMs;
+    }
+    if (poll(fds.data(), fds.size(), timeout_ms) > 0 && (fds[0].revents & POLLIN)) signals::DrainWakeFd();
+}
+
+}  // namespace terminal::job

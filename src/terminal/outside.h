@@ -1,0 +1,14 @@
+#pragma once
+// What a terminal window bigger than the 80x25 cells holds beyond them.
+#include <string>
+
+#include "terminal/frame.h"
+
+namespace terminal {
+
+// Appends what erases the window of `size` outside the 80x25 cells, in the
+// terminal's own colours, and tells whether there was anything to erase.
+// The colours are left at the terminal's own and the cursor outside the cells.
+bool EraseOutside(Size size, std::string& out);
+
+}  // namespace terminal
