@@ -2,18 +2,18 @@
 #include "cli.h"
 #include "console/console.h"
 #include "launcher/launcher.h"
-#include "terminal/tty.h"
+#include "terminal/platform.h"
 
 int main(int argc, char** argv) {
     if (const auto status = cli::AnswerOptions(argc, argv, stdout)) return *status;
-    terminal::PosixPort port;
+    terminal::PlatformPort port;
     console::Console console(port);
     launcher::Launcher launcher(console);
     try {
         return console.Run([&] { launcher.LauncherMain(); });
     } catch (const console::Terminated&) {
         console.Abandon();
-        port.EndBySignal();
+        port.EndTerminated();
     } catch (...) {
         console.Abandon();
         throw;

@@ -47,13 +47,11 @@ public:
 
     // For a terminating signal or an escaping exception: only the terminal
     // given back. Gives what its write met.
-    terminal::WriteResult Abandon();
+    terminal::Result Abandon();
 
     const Screen& ScreenModel() const { return screen_; }
 
 private:
-    // Finds out at start what the terminal does with REP.
-    void ProbeTerminal();
     void ReportFailure(const Failure& failure);
     void HitAnyKey();
     // Row 25 blanked, the cursor shown, the terminal given back.

@@ -4,48 +4,22 @@
 
 namespace console {
 
-Display::Display(terminal::Port& port, const Screen& screen)
-    : port_(port), screen_(screen), renderer_(port.Utf8(), port.TerminalCapabilities()), size_(port.WindowSize()) {}
-
-void Display::Bell() {
-    if (bell_pending_) return;
-    pending_ += terminal::kBell;
-    bell_pending_ = true;
-}
-
-std::string Display::TakeOutput() {
-    std::string bytes;
-    bytes.swap(pending_);
-    bell_pending_ = false;
-    renderer_.Render(screen_.CurrentFrame(), size_, bytes);
-    return bytes;
-}
-
-void Display::Flush() {
-    const std::string bytes = TakeOutput();
-    if (bytes.empty()) return;
-    const terminal::WriteResult written = port_.Write(bytes);
-    switch (written.status) {
-    case terminal::WriteStatus::Written:
+void Check(const terminal::Result& result) {
+    switch (result.outcome) {
+    case terminal::Outcome::Done:
+    case terminal::Outcome::Timeout:
         return;
-    case terminal::WriteStatus::Gone:
-        // A terminal that stopped taking output when a terminating signal came is not gone.
-        if (port_.TerminatingSignal() != 0) throw Terminated{};
+    case terminal::Outcome::Terminated:
+        throw Terminated{};
+    case terminal::Outcome::Ended:
         throw InputEnded{};
-    case terminal::WriteStatus::Failed:
-        throw WriteFailed{written.error};
+    case terminal::Outcome::Failed:
+        throw WriteFailed{result.error};
     }
 }
 
-void Display::Forget() {
-    size_ = port_.WindowSize();
-    renderer_.Forget();
-}
+void Display::Flush() { Check(port_.Show(screen_.CurrentFrame())); }
 
-terminal::WriteResult Display::Release() {
-    std::string bytes = TakeOutput();
-    renderer_.Release(bytes);
-    return port_.Write(bytes);
-}
+terminal::Result Display::Release() { return port_.Release(screen_.CurrentFrame()); }
 
 }  // namespace console

@@ -38,16 +38,12 @@ std::string Padded(std::string_view text, std::size_t width) {
 int Console::Close(int status) {
     screen_.BlankRow(terminal::kRows, AttributeOf(7, 0));
     screen_.ShowCursor(true);
-    if (const terminal::WriteResult released = Abandon(); released.status == terminal::WriteStatus::Failed)
+    if (const terminal::Result released = Abandon(); released.outcome == terminal::Outcome::Failed)
         throw WriteFailed{released.error};
     return status;
 }
 
-terminal::WriteResult Console::Abandon() {
-    const terminal::WriteResult released = display_.Release();
-    port_.RestoreModes();
-    return released;
-}
+terminal::Result Console::Abandon() { return display_.Release(); }
 
 void Console::HitAnyKey() {
     if (!port_.Interactive()) return;
@@ -73,7 +69,6 @@ void Console::ReportFailure(const Failure& failure) {
 
 int Console::Conclude(const std::function<void()>& program) {
     try {
-        ProbeTerminal();
         program();
     } catch (const ProgramEnd& end) {
         return end.status;

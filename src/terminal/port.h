@@ -1,31 +1,30 @@
 #pragma once
 // The one interface through which the console reaches the terminal and the
-// operating system. The real one is PosixPort; tests use a scripted fake.
+// operating system: frames go out, key events come in, commands run. Each
+// platform's port owns its encoding: terminals that speak bytes (VtPort),
+// the Windows console's cells and key records; tests use a scripted fake.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "terminal/capabilities.h"
 #include "terminal/frame.h"
+#include "terminal/keys.h"
 
 namespace terminal {
 
-enum class ReadStatus {
-    Input,       // bytes were appended
-    Timeout,     // the time limit ran out with nothing read
-    Resized,     // the window changed size (or the program was continued): paint everything again
-    Terminated,  // a terminating signal arrived: restore the terminal and end by it
+// How showing a frame or waiting for a key ended.
+enum class Outcome {
+    Done,        // the frame is shown, or a key came
+    Timeout,     // the time limit ran out with no key
+    Terminated,  // a terminating signal arrived: give the terminal back and end by it
     Ended,       // end of input, or the terminal is gone
+    Failed,      // the output failed otherwise
 };
 
-enum class WriteStatus {
-    Written,  // every byte went out
-    Gone,     // the terminal is gone (hang-up, EIO, EPIPE), or took nothing after a terminating signal
-    Failed,   // any other error
-};
-
-struct WriteResult {
-    WriteStatus status = WriteStatus::Written;
+struct Result {
+    Outcome outcome = Outcome::Done;
     std::string error;  // for Failed: the system's words for it
 };
 
@@ -40,40 +39,39 @@ class Port {
 public:
     virtual ~Port() = default;
 
-    // Writes all the bytes.
-    virtual WriteResult Write(std::string_view bytes) = 0;
+    // Brings the terminal's picture up to the frame, at the top left of its
+    // window and clipped to it, with the bell first if it was rung. The
+    // frame must stay alive: where the window changes while a key is
+    // awaited, the port paints it again by itself.
+    virtual Result Show(const Frame& frame) = 0;
+    // One bell with the next Show, however often it rings meanwhile.
+    virtual void Bell() = 0;
+
+    // The next key, waiting at most timeout_ms for it (negative: for ever;
+    // 0: only a key typed already).
+    virtual Result NextKey(KeyEvent& key, int timeout_ms) = 0;
+    // A key has come in already: the next NextKey gives it at once.
+    virtual bool KeyWaiting() = 0;
+    virtual void DiscardTypeahead() = 0;
+
+    // Keyboard and screen are both the terminal.
+    virtual bool Interactive() const = 0;
+
+    // Runs the program with its arguments through the command interpreter,
+    // each argument reaching it as exactly one argument, and waits for it.
+    // The terminal is the command's until it ends, in its modes as found at
+    // start; afterwards nothing on it is trusted.
+    virtual RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // Where the last command left the cursor (row, column within the
+    // picture), where the terminal could tell.
+    virtual std::optional<std::pair<int, int>> CursorPosition() const = 0;
+
+    // Shows the frame a last time and gives the terminal back: its own
+    // colours and cursor shape, the cursor shown, its modes as found.
+    virtual Result Release(const Frame& frame) = 0;
 
     // Writes a line of its own on standard error.
     virtual void Complain(std::string_view line) = 0;
-
-    // Appends what input is available, waiting at most timeout_ms for some
-    // (a negative limit waits for ever).
-    virtual ReadStatus Read(std::string& into, int timeout_ms) = 0;
-
-    virtual Size WindowSize() = 0;
-
-    // Keyboard and screen are both terminals.
-    virtual bool Interactive() const = 0;
-
-    // The locale's character set is UTF-8.
-    virtual bool Utf8() const = 0;
-
-    // What the renderer may use on this terminal.
-    virtual Capabilities TerminalCapabilities() const = 0;
-
-    virtual std::vector<std::string> Environment() const = 0;
-
-    // Runs the program with the terminal's modes as they were found at
-    // start and the signal dispositions and mask the program inherited, and
-    // waits for it and for whatever it leaves reading the keyboard. Raw mode
-    // is back on when it returns.
-    virtual RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) = 0;
-
-    // The signal that Terminated reported.
-    virtual int TerminatingSignal() const = 0;
-
-    // Puts back the terminal's modes as found at start. Writes nothing.
-    virtual void RestoreModes() = 0;
 };
 
 }  // namespace terminal

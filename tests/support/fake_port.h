@@ -1,15 +1,16 @@
 #pragma once
 // A terminal that serves scripted input and records what the console sends
-// and which commands it runs.
+// and which commands it runs: the bytes' port over a scripted device.
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "terminal/port.h"
+#include "terminal/byte_device.h"
+#include "terminal/vt_port.h"
 
 namespace testing_support {
 
-class FakePort : public terminal::Port {
+class FakeDevice : public terminal::ByteDevice {
 public:
     struct Run {
         std::string program;
@@ -25,7 +26,6 @@ public:
     bool input_stays_open = false;
     std::string output;
     std::vector<Run> runs;
-    std::vector<std::string> environment;
     terminal::RunStatus run_status = terminal::RunStatus::Finished;
     terminal::Size size;
     bool interactive = false;
@@ -68,13 +68,18 @@ public:
     bool Interactive() const override { return interactive; }
     bool Utf8() const override { return utf8; }
     terminal::Capabilities TerminalCapabilities() const override { return capabilities; }
-    std::vector<std::string> Environment() const override { return environment; }
-    terminal::RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override {
+    terminal::RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
         runs.push_back({program, arguments});
         return run_status;
     }
     int TerminatingSignal() const override { return 0; }
     void RestoreModes() override { modes_restored = true; }
+};
+
+// Set the device's fields before the console first uses the port.
+class FakePort : public FakeDevice, public terminal::VtPort {
+public:
+    FakePort() : VtPort(static_cast<FakeDevice&>(*this)) {}
 };
 
 }  // namespace testing_support

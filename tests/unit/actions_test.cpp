@@ -44,15 +44,16 @@ private:
     Launcher launcher_{console_};
 };
 
-std::vector<std::string> ShellTexts(const FakePort& port, const std::string& interpreter = "/bin/sh") {
-    std::vector<std::string> texts;
+// Each tool's call: the program, then its arguments.
+using Call = std::vector<std::string>;
+
+std::vector<Call> Calls(const FakePort& port) {
+    std::vector<Call> calls;
     for (const auto& run : port.runs) {
-        EXPECT_EQ(run.program, interpreter);
-        EXPECT_EQ(run.arguments.size(), 2u);
-        EXPECT_EQ(run.arguments.at(0), "-c");
-        texts.push_back(run.arguments.at(1));
+        calls.push_back({run.program});
+        calls.back().insert(calls.back().end(), run.arguments.begin(), run.arguments.end());
     }
-    return texts;
+    return calls;
 }
 
 // ---- The command lines ----
@@ -60,7 +61,7 @@ std::vector<std::string> ShellTexts(const FakePort& port, const std::string& int
 struct CommandCase {
     const char* name;
     std::string keys;  // after the title screen's key, before "x"
-    std::vector<std::string> commands;
+    std::vector<Call> calls;
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
@@ -71,54 +72,54 @@ TEST_P(CommandLineTest, RunsTheToolsCommandLine) {
     FakePort port;
     LauncherRun program(port);
     EXPECT_EQ(program.Run(Menu(GetParam().keys)), 0);
-    EXPECT_EQ(ShellTexts(port), GetParam().commands);
+    EXPECT_EQ(Calls(port), GetParam().calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, CommandLineTest,
     testing::Values(
-        CommandCase{"EditApplication", "1PAYROLL\r ", {"obedit 'PAYROLL.OBA'"}},
-        CommandCase{"CompileApplication", "2PAYROLL\r ", {"compile 'PAYROLL'"}},
-        CommandCase{"CreateMdfFile", "3 ", {"obcmdf"}},
-        CommandCase{"ConvertToDll", "4INVOICE\rINVLIB\r ", {"ob2dll 'INVOICE.obc' 'INVLIB.DLL'"}},
-        CommandCase{"EditDatabase", "5CUSTOMER\r ", {"obdb 'CUSTOMER'"}},
-        CommandCase{"EditMessageFile", "6ERRORS\r ", {"obedit 'ERRORS.MSG'"}},
-        CommandCase{"ExtensionTypedStaysInFront", "1A.B\r ", {"obedit 'A.B.OBA'"}},
-        CommandCase{"SmallLettersStaySmall", "1payroll\r ", {"obedit 'payroll.OBA'"}},
-        CommandCase{"ShellCharactersAreQuoted", "1a b;$(rm x)`y`\r ", {"obedit 'a b;$(rm x)`y`.OBA'"}},
-        CommandCase{"QuoteInAName", "2it's\r ", {"compile 'it'\\''s'"}},
-        CommandCase{"BlanksInBothNames", "4my prog\rmy lib\r ", {"ob2dll 'my prog.obc' 'my lib.DLL'"}},
-        CommandCase{"Cp437NameInUtf8", "5caf\xC3\xA9\r ", {"obdb 'caf\xC3\xA9'"}},
-        CommandCase{"LeadingDashIsNeverAnOption", "5-rf\r ", {"obdb './-rf'"}},
-        CommandCase{"LeadingDashesBeforeTheExtension", "1--help\r ", {"obedit './--help.OBA'"}},
-        CommandCase{"LeadingDashInEitherName", "4-a\r-b\r ", {"ob2dll './-a.obc' './-b.DLL'"}},
-        CommandCase{"InnerDashStays", "2a-b\r ", {"compile 'a-b'"}},
+        CommandCase{"EditApplication", "1PAYROLL\r ", {{"obedit", "PAYROLL.OBA"}}},
+        CommandCase{"CompileApplication", "2PAYROLL\r ", {{"compile", "PAYROLL"}}},
+        CommandCase{"CreateMdfFile", "3 ", {{"obcmdf"}}},
+        CommandCase{"ConvertToDll", "4INVOICE\rINVLIB\r ", {{"ob2dll", "INVOICE.obc", "INVLIB.DLL"}}},
+        CommandCase{"EditDatabase", "5CUSTOMER\r ", {{"obdb", "CUSTOMER"}}},
+        CommandCase{"EditMessageFile", "6ERRORS\r ", {{"obedit", "ERRORS.MSG"}}},
+        CommandCase{"ExtensionTypedStaysInFront", "1A.B\r ", {{"obedit", "A.B.OBA"}}},
+        CommandCase{"SmallLettersStaySmall", "1payroll\r ", {{"obedit", "payroll.OBA"}}},
+        CommandCase{"ShellCharactersStayInTheName", "1a b;$(rm x)`y`\r ", {{"obedit", "a b;$(rm x)`y`.OBA"}}},
+        CommandCase{"QuoteInAName", "2it's\r ", {{"compile", "it's"}}},
+        CommandCase{"BlanksInBothNames", "4my prog\rmy lib\r ", {{"ob2dll", "my prog.obc", "my lib.DLL"}}},
+        CommandCase{"Cp437Name", "5caf\xC3\xA9\r ", {{"obdb", "caf\x82"}}},
+        CommandCase{"LeadingDashIsNeverAnOption", "5-rf\r ", {{"obdb", "./-rf"}}},
+        CommandCase{"LeadingDashesBeforeTheExtension", "1--help\r ", {{"obedit", "./--help.OBA"}}},
+        CommandCase{"LeadingDashInEitherName", "4-a\r-b\r ", {{"ob2dll", "./-a.obc", "./-b.DLL"}}},
+        CommandCase{"InnerDashStays", "2a-b\r ", {{"compile", "a-b"}}},
         CommandCase{"EmptyNameRunsNothing", "1\r", {}},
         CommandCase{"EmptyNameUnderKeyTwo", "2\r", {}},
         CommandCase{"EmptyNameUnderKeyFive", "5\r", {}},
         CommandCase{"EmptyNameUnderKeySix", "6\r", {}},
         CommandCase{"EmptyFirstNameUnderKeyFour", "4\r", {}},
         CommandCase{"EmptySecondNameUnderKeyFour", "4INVOICE\r\r", {}},
-        CommandCase{"OtherKeysSelectNothing", "q0!7\x1b[A3 ", {"obcmdf"}},
+        CommandCase{"OtherKeysSelectNothing", "q0!7\x1b[A3 ", {{"obcmdf"}}},
         CommandCase{"OneActionAfterAnother",
                     "q1A\r 3 2\r4B\rC\r ",
-                    {"obedit 'A.OBA'", "obcmdf", "ob2dll 'B.obc' 'C.DLL'"}}),
+                    {{"obedit", "A.OBA"}, {"obcmdf"}, {"ob2dll", "B.obc", "C.DLL"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionsTest, XOnTheTitleScreenOnlyOpensTheMenu) {
     FakePort port;
     LauncherRun program(port);
     EXPECT_EQ(program.Run("X3 x"), 0);
-    EXPECT_EQ(ShellTexts(port), std::vector<std::string>{"obcmdf"});
+    EXPECT_EQ(Calls(port), std::vector<Call>{{"obcmdf"}});
 }
 
 // Types keys while the tool runs, as a user would.
 class TypingDuringRun : public FakePort {
 public:
-    terminal::RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override {
+    terminal::RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
         output_before_run = output;
         if (!typed_during_run.empty()) Type(std::exchange(typed_during_run, ""));
-        return FakePort::Run(program, arguments);
+        return FakeDevice::RunCommand(program, arguments);
     }
 
     std::string typed_during_run;
@@ -132,7 +133,7 @@ TEST(ActionsTest, KeysTypedWhileTheToolRunsAreReadAfterIt) {
     port.typed_during_run = " \x1b[7;9R1A\r x";
     LauncherRun program(port);
     EXPECT_EQ(program.Run("t3"), 0);
-    EXPECT_EQ(ShellTexts(port), (std::vector<std::string>{"obcmdf", "obedit 'A.OBA'"}));
+    EXPECT_EQ(Calls(port), (std::vector<Call>{{"obcmdf"}, {"obedit", "A.OBA"}}));
     // The tool started with the cleared screen on the terminal and the cursor shown.
     EXPECT_TRUE(port.output_before_run.ends_with("\x1b[?25h"));
 }
@@ -157,23 +158,6 @@ TEST(ActionsTest, WhatTheToolLeftSwitchedOnIsPutBackBeforeThePauseAfterTheCursor
         else
             EXPECT_EQ(question, std::string::npos);
     }
-}
-
-TEST(ActionsTest, TheInterpreterIsTheFirstComspecEntry) {
-    FakePort port;
-    port.environment = {"PATH=/usr/bin", "comspec=/bin/small", "XCOMSPEC=/bin/other", "COMSPEC=/bin/dash",
-                        "COMSPEC=/bin/later"};
-    LauncherRun program(port);
-    EXPECT_EQ(program.Run(Menu("1A\r ")), 0);
-    EXPECT_EQ(ShellTexts(port, "/bin/dash"), std::vector<std::string>{"obedit 'A.OBA'"});
-}
-
-TEST(ActionsTest, WithoutComspecTheInterpreterIsTheShell) {
-    FakePort port;
-    port.environment = {"PATH=/usr/bin", "comspec=/bin/small"};
-    LauncherRun program(port);
-    EXPECT_EQ(program.Run(Menu("3 ")), 0);
-    EXPECT_EQ(ShellTexts(port, "/bin/sh"), std::vector<std::string>{"obcmdf"});
 }
 
 // ---- The length limit ----
@@ -231,9 +215,7 @@ TEST(ActionsTest, TheLimitIsOnTheCommandLineNotOnItsQuotedForm) {
     FakePort port;
     LauncherRun program(port);
     EXPECT_EQ(program.Run(Menu("1" + std::string(113, '\'') + "\r ")), 0);
-    std::string quoted;
-    for (int i = 0; i < 113; ++i) quoted += "'\\''";
-    EXPECT_EQ(ShellTexts(port), std::vector<std::string>{"obedit '" + quoted + ".OBA'"});
+    EXPECT_EQ(Calls(port), (std::vector<Call>{{"obedit", std::string(113, '\'') + ".OBA"}}));
 }
 
 // ---- The interpreter that cannot start ----

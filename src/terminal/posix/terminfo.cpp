@@ -1,4 +1,4 @@
-#include "terminal/terminfo.h"
+#include "terminal/posix/terminfo.h"
 
 #include <termios.h>
 #include <unistd.h>

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "terminal/port.h"
+#include "terminal/byte_device.h"
 
 struct termios;
 
-namespace terminal {
+namespace terminal::posix {
 
-class PosixPort final : public Port {
+class Tty final : public ByteDevice {
 public:
-    PosixPort();
-    ~PosixPort() override;
-    PosixPort(const PosixPort&) = delete;
-    PosixPort& operator=(const PosixPort&) = delete;
+    Tty();
+    ~Tty() override;
+    Tty(const Tty&) = delete;
+    Tty& operator=(const Tty&) = delete;
 
     WriteResult Write(std::string_view bytes) override;
     void Complain(std::string_view line) override;
@@ -25,8 +25,7 @@ public:
     bool Interactive() const override { return interactive_; }
     bool Utf8() const override { return utf8_; }
     Capabilities TerminalCapabilities() const override { return capabilities_; }
-    std::vector<std::string> Environment() const override;
-    RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override;
+    RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override;
     int TerminatingSignal() const override;
     void RestoreModes() override;
 
@@ -37,6 +36,8 @@ public:
 private:
     void EnterRawMode();
     WriteResult WaitWritable();
+    // Runs the interpreter with its arguments and waits for its job.
+    RunStatus RunInterpreter(const std::string& interpreter, const std::vector<std::string>& arguments);
 
     std::unique_ptr<termios> found_;  // null when standard input is not a terminal
     bool interactive_ = false;
@@ -44,4 +45,4 @@ private:
     Capabilities capabilities_;
 };
 
-}  // namespace terminal
+}  // namespace terminal::posix

@@ -1,4 +1,4 @@
-#include "terminal/signals.h"
+#include "terminal/posix/signals.h"
 
 #include <cerrno>
 #include <csignal>

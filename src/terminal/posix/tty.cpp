@@ -1,4 +1,4 @@
-#include "terminal/tty.h"
+#include "terminal/posix/tty.h"
 
 #include <cerrno>
 #include <clocale>
@@ -12,12 +12,12 @@
 
 #include <chrono>
 
-#include "terminal/signals.h"
-#include "terminal/terminfo.h"
+#include "terminal/posix/signals.h"
+#include "terminal/posix/terminfo.h"
 
-namespace terminal {
+namespace terminal::posix {
 
-PosixPort::PosixPort() {
+Tty::Tty() {
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     found_ = std::make_unique<termios>();
@@ -28,9 +28,9 @@ PosixPort::PosixPort() {
     EnterRawMode();
 }
 
-PosixPort::~PosixPort() { RestoreModes(); }
+Tty::~Tty() { RestoreModes(); }
 
-void PosixPort::EnterRawMode() {
+void Tty::EnterRawMode() {
     if (!found_) return;
     termios raw = *found_;
     // Keys arrive one by one, unechoed, untranslated; Ctrl-C, Ctrl-S and
@@ -43,7 +43,7 @@ void PosixPort::EnterRawMode() {
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-void PosixPort::RestoreModes() {
+void Tty::RestoreModes() {
     if (found_) tcsetattr(STDIN_FILENO, TCSANOW, found_.get());
 }
 
@@ -59,7 +59,7 @@ WriteResult Failure(int error) { return {WriteStatus::Failed, std::strerror(erro
 }  // namespace
 
 // Written when a write can go out, or what keeps it from going out.
-WriteResult PosixPort::WaitWritable() {
+WriteResult Tty::WaitWritable() {
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {signals::WakeFd(), POLLIN, 0}};
     for (;;) {
         const int ready = poll(fds, 2, signals::Terminating() != 0 ? kEndingWriteLimitMs : -1);
@@ -79,7 +79,7 @@ WriteResult PosixPort::WaitWritable() {
 // A write blocks while the terminal does not read; a signal interrupts it,
 // and the wait goes on in poll, where a terminating signal limits it. Only
 // the terminal going away ends the input; any other error is a failure.
-WriteResult PosixPort::Write(std::string_view bytes) {
+WriteResult Tty::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         if (WriteResult waited = WaitWritable(); waited.status != WriteStatus::Written) return waited;
         const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -93,13 +93,13 @@ WriteResult PosixPort::Write(std::string_view bytes) {
     return {};
 }
 
-void PosixPort::Complain(std::string_view line) {
+void Tty::Complain(std::string_view line) {
     std::string text(line);
     text += '\n';
     [[maybe_unused]] ssize_t n = write(STDERR_FILENO, text.data(), text.size());
 }
 
-ReadStatus PosixPort::Read(std::string& into, int timeout_ms) {
+ReadStatus Tty::Read(std::string& into, int timeout_ms) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
@@ -139,16 +139,16 @@ ReadStatus PosixPort::Read(std::string& into, int timeout_ms) {
     }
 }
 
-Size PosixPort::WindowSize() {
+Size Tty::WindowSize() {
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
         return {ws.ws_row, ws.ws_col};
     return {};
 }
 
-int PosixPort::TerminatingSignal() const { return signals::Terminating(); }
+int Tty::TerminatingSignal() const { return signals::Terminating(); }
 
-void PosixPort::EndBySignal() {
+void Tty::EndBySignal() {
     const int sig = signals::Terminating();
     signal(sig, SIG_DFL);
     sigset_t set;
@@ -159,4 +159,4 @@ void PosixPort::EndBySignal() {
     _exit(128 + sig);  // a signal whose default is not to end the process
 }
 
-}  // namespace terminal
+}  // namespace terminal::posix

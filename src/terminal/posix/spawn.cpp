@@ -11,13 +11,14 @@
 #include <chrono>
 #include <set>
 
-#include "terminal/job.h"
-#include "terminal/signals.h"
-#include "terminal/tty.h"
+#include "terminal/posix/job.h"
+#include "terminal/posix/shell_command.h"
+#include "terminal/posix/signals.h"
+#include "terminal/posix/tty.h"
 
 extern char** environ;
 
-namespace terminal {
+namespace terminal::posix {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -105,20 +106,24 @@ RunStatus WaitForJob(pid_t pid) {
     }
 }
 
-}  // namespace
-
-std::vector<std::string> PosixPort::Environment() const {
+std::vector<std::string> Environment() {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
     return entries;
 }
 
-RunStatus PosixPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
+}  // namespace
+
+RunStatus Tty::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
+    return RunInterpreter(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
+}
+
+RunStatus Tty::RunInterpreter(const std::string& interpreter, const std::vector<std::string>& arguments) {
     job::AdoptOrphans();
     RestoreModes();
     signals::HandOver(true);
     pid_t pid = 0;
-    const int error = Spawn(program, arguments, pid);
+    const int error = Spawn(interpreter, arguments, pid);
     RunStatus result = RunStatus::Finished;
     if (error == ENOMEM || error == EAGAIN)
         result = RunStatus::NoMemory;
@@ -132,4 +137,4 @@ RunStatus PosixPort::Run(const std::string& program, const std::vector<std::stri
     return result;
 }
 
-}  // namespace terminal
+}  // namespace terminal::posix

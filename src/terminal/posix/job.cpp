@@ -1,4 +1,4 @@
-#include "terminal/job.h"
+#include "terminal/posix/job.h"
 
 #include <cerrno>
 #include <csignal>
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "terminal/signals.h"
+#include "terminal/posix/signals.h"
 
 namespace terminal::job {
 namespace {
