@@ -1,3 +1,15 @@
+if(WIN32)
+  # A ZIP of the program and its README, for Windows.
+  install(TARGETS obmenu RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION .)
+  set(CPACK_PACKAGE_NAME obmenu)
+  set(CPACK_PACKAGE_VENDOR "Orvenbrook")
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 # Installation and the Debian package.
 include(GNUInstallDirs)
 install(TARGETS obmenu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,4 +1,8 @@
 // obmenu: the launch menu of the Orvenbrook application development system.
+#include <cstdio>
+#include <exception>
+#include <optional>
+
 #include "cli.h"
 #include "console/console.h"
 #include "launcher/launcher.h"
@@ -6,14 +10,20 @@
 
 int main(int argc, char** argv) {
     if (const auto status = cli::AnswerOptions(argc, argv, stdout)) return *status;
-    terminal::PlatformPort port;
-    console::Console console(port);
+    std::optional<terminal::PlatformPort> port;
+    try {
+        port.emplace();
+    } catch (const std::exception& cannot) {
+        std::fprintf(stderr, "obmenu: %s\n", cannot.what());
+        return 1;
+    }
+    console::Console console(*port);
     launcher::Launcher launcher(console);
     try {
         return console.Run([&] { launcher.LauncherMain(); });
     } catch (const console::Terminated&) {
         console.Abandon();
-        port.EndTerminated();
+        port->EndTerminated();
     } catch (...) {
         console.Abandon();
         throw;

@@ -22,7 +22,7 @@ std::optional<char> PcKey(const KeyEvent& key) {
     case KeyEvent::Kind::CursorReport:
         return std::nullopt;
     }
-    if (key.code == KeyCode::Function || key.code == KeyCode::BackTab) return '\0';
+    if (key.code == KeyCode::Function || key.code == KeyCode::BackTab || key.code == KeyCode::Break) return '\0';
     if (key.alt) return std::nullopt;
     switch (key.code) {
     case KeyCode::Left: case KeyCode::Right: case KeyCode::Home: case KeyCode::End:

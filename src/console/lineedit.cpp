@@ -157,6 +157,7 @@ bool LineEditor::Handle(const KeyEvent& key) {
 
 bool LineEditor::HandleSpecial(const KeyEvent& key) {
     if (key.code == KeyCode::Function) return false;
+    if (key.code == KeyCode::Break) Break();
     if (key.alt) {
         display_.Bell();
         return false;

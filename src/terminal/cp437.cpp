@@ -95,6 +95,8 @@ std::string_view Cp437GlyphUtf8(std::uint8_t code) {
     return {kUtf8Glyphs.bytes[code].data(), kUtf8Glyphs.lengths[code]};
 }
 
+char32_t Cp437CodePoint(std::uint8_t code) { return kCodePoints[code]; }
+
 char Cp437GlyphAscii(std::uint8_t code) {
     if (IsPrintableAscii(code)) return static_cast<char>(code);
     if (code >= 0x80) return kAsciiUpperHalf[code - 0x80];

@@ -11,6 +11,9 @@ namespace terminal {
 // house), in UTF-8.
 std::string_view Cp437GlyphUtf8(std::uint8_t code);
 
+// The Unicode character of a CP437 code as the PC shows it.
+char32_t Cp437CodePoint(std::uint8_t code);
+
 // A printable ASCII stand-in for terminals whose character set is not UTF-8.
 char Cp437GlyphAscii(std::uint8_t code);
 

@@ -20,6 +20,7 @@ enum class KeyCode : std::uint8_t {
     Insert, Delete,
     Begin,     // keypad 5 without Num Lock
     BackTab,   // Shift-Tab
+    Break,     // Ctrl-Break, which only the Windows console gives as a key
     Function,  // F1..F20, number in KeyEvent::function
 };
 

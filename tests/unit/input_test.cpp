@@ -7,15 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace terminal {
+#include "key_event_print.h"
 
-// Readable failure messages.
-void PrintTo(const KeyEvent& event, std::ostream* out) {
-    static constexpr const char* kKinds[] = {"Character", "Special", "NotInCodePage", "CursorReport"};
-    *out << kKinds[static_cast<int>(event.kind)] << "{ch=" << int{event.ch} << " code=" << static_cast<int>(event.code)
-         << " fn=" << int{event.function} << (event.shift ? " shift" : "") << (event.alt ? " alt" : "")
-         << (event.ctrl ? " ctrl" : "") << " row=" << event.row << " column=" << event.column << "}";
-}
+namespace terminal {
 
 namespace {
 

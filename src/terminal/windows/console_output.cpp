@@ -1,0 +1,128 @@
+#include "terminal/windows/console_output.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "terminal/cp437.h"
+
+namespace terminal::windows {
+namespace {
+
+// Of the cell's height: an underline in overwrite mode, the lower half in insert mode.
+constexpr DWORD kUnderlineSize = 25;
+constexpr DWORD kHalfBlockSize = 50;
+
+// The PC attribute is the console's own, but for the blink bit, which the
+// console reads as a bright background.
+CHAR_INFO CharInfo(const Cell& cell) {
+    CHAR_INFO info{};
+    info.Char.UnicodeChar = static_cast<WCHAR>(Cp437CodePoint(cell.ch));
+    info.Attributes = static_cast<WORD>(cell.attr & 0x7F);
+    return info;
+}
+
+}  // namespace
+
+ConsoleOutput::ConsoleOutput(HANDLE out) : out_(out) {
+    GetConsoleCursorInfo(out_, &found_cursor_);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(out_, &info)) found_attributes_ = info.wAttributes;
+}
+
+ConsoleOutput::Window ConsoleOutput::CurrentWindow() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info)) return {};
+    const SMALL_RECT& shown = info.srWindow;
+    return {shown.Left, shown.Top, shown.Bottom - shown.Top + 1, shown.Right - shown.Left + 1};
+}
+
+bool ConsoleOutput::PaintCells(const Frame& frame, const Window& window) {
+    const int rows = std::min(window.rows, kRows);
+    const int columns = std::min(window.columns, kColumns);
+    std::vector<CHAR_INFO> run;
+    for (int row = 0; row < rows; ++row) {
+        int column = 0;
+        while (column < columns) {
+            const auto changed = [&](int c) {
+                const int i = row * kColumns + c;
+                return frame.painted[i] && !(known_[i] && sent_[i] == frame.cells[i]);
+            };
+            if (!changed(column)) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            run.clear();
+            for (; column < columns && changed(column); ++column) {
+                const int i = row * kColumns + column;
+                run.push_back(CharInfo(frame.cells[i]));
+                sent_[i] = frame.cells[i];
+                known_[i] = true;
+            }
+            SMALL_RECT target{static_cast<SHORT>(window.left + first), static_cast<SHORT>(window.top + row),
+                              static_cast<SHORT>(window.left + column - 1), static_cast<SHORT>(window.top + row)};
+            if (!WriteConsoleOutputW(out_, run.data(), COORD{static_cast<SHORT>(run.size()), 1}, COORD{0, 0},
+                                     &target))
+                return false;
+        }
+    }
+    return true;
+}
+
+void ConsoleOutput::PlaceCursor(const Frame& frame, const Window& window) {
+    CONSOLE_CURSOR_INFO cursor{found_cursor_.dwSize, frame.cursor_visible ? TRUE : FALSE};
+    if (frame.cursor_shape == CursorShape::Underline) cursor.dwSize = kUnderlineSize;
+    if (frame.cursor_shape == CursorShape::Block) cursor.dwSize = kHalfBlockSize;
+    if (frame.cursor_visible) {
+        const int row = std::clamp(frame.cursor_row, 1, std::max(1, std::min(window.rows, kRows))) - 1;
+        const int column = std::clamp(frame.cursor_column, 1, std::max(1, std::min(window.columns, kColumns))) - 1;
+        SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)});
+    }
+    SetConsoleCursorInfo(out_, &cursor);
+}
+
+bool ConsoleOutput::Show(const Frame& frame) {
+    const Window window = CurrentWindow();
+    // The window moved through the buffer or changed its size: paint it all again.
+    if (!(window == window_)) {
+        Forget();
+        window_ = window;
+    }
+    if (frame.clears != clears_seen_) {
+        clears_seen_ = frame.clears;
+        ClearOutside(window);
+    }
+    if (!PaintCells(frame, window)) return false;
+    PlaceCursor(frame, window);
+    return true;
+}
+
+void ConsoleOutput::ClearOutside(const Window& window) {
+    DWORD written = 0;
+    const auto fill = [&](SHORT column, SHORT row, DWORD count) {
+        const COORD at{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)};
+        FillConsoleOutputCharacterW(out_, L' ', count, at, &written);
+        FillConsoleOutputAttribute(out_, found_attributes_, count, at, &written);
+    };
+    if (window.columns > kColumns)
+        for (int row = 0; row < std::min(window.rows, kRows); ++row)
+            fill(kColumns, static_cast<SHORT>(row), static_cast<DWORD>(window.columns - kColumns));
+    for (int row = kRows; row < window.rows; ++row) fill(0, static_cast<SHORT>(row), static_cast<DWORD>(window.columns));
+}
+
+void ConsoleOutput::Release() {
+    CONSOLE_CURSOR_INFO cursor = found_cursor_;
+    cursor.bVisible = TRUE;
+    SetConsoleCursorInfo(out_, &cursor);
+}
+
+std::optional<std::pair<int, int>> ConsoleOutput::CursorPosition() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out_, &info)) return std::nullopt;
+    const int row = info.dwCursorPosition.Y - info.srWindow.Top + 1;
+    const int column = info.dwCursorPosition.X - info.srWindow.Left + 1;
+    if (row < 1 || column < 1) return std::nullopt;
+    return std::pair{std::min(row, kRows), std::min(column, kColumns)};
+}
+
+}  // namespace terminal::windows

@@ -1,0 +1,52 @@
+#pragma once
+// Frame -> console cells: the cells that differ from what was last written,
+// in runs of CHAR_INFO at the window's top left, and the cursor.
+#include <windows.h>
+
+#include <array>
+#include <bitset>
+#include <optional>
+#include <utility>
+
+#include "terminal/frame.h"
+
+namespace terminal::windows {
+
+class ConsoleOutput {
+public:
+    explicit ConsoleOutput(HANDLE out);
+
+    // Writes what the console lacks of the frame; false when it fails. A
+    // clear of the screen clears the whole window, beyond the 80x25 cells
+    // in the console's own colours.
+    bool Show(const Frame& frame);
+    // From now on nothing on the console is trusted: a command wrote to
+    // it, or its window changed.
+    void Forget() { known_.reset(); }
+    // The cursor as found at start, shown.
+    void Release();
+    // Where the cursor stands, 1-based within the picture, if it is in it.
+    std::optional<std::pair<int, int>> CursorPosition();
+
+private:
+    struct Window {
+        SHORT left = 0, top = 0;
+        int rows = 0, columns = 0;
+        friend bool operator==(const Window&, const Window&) = default;
+    };
+
+    Window CurrentWindow();
+    void ClearOutside(const Window& window);
+    bool PaintCells(const Frame& frame, const Window& window);
+    void PlaceCursor(const Frame& frame, const Window& window);
+
+    HANDLE out_;
+    CONSOLE_CURSOR_INFO found_cursor_{};
+    WORD found_attributes_ = 0x07;
+    Window window_;
+    std::uint32_t clears_seen_ = 0;
+    std::array<Cell, kCells> sent_{};
+    std::bitset<kCells> known_;
+};
+
+}  // namespace terminal::windows

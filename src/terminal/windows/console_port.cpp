@@ -1,0 +1,233 @@
+#include "terminal/windows/console_port.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "terminal/windows/cmd_line.h"
+#include "terminal/windows/console_output.h"
+#include "terminal/windows/key_records.h"
+
+namespace terminal::windows {
+namespace {
+
+// The control handler runs on a thread of its own: what it has to say
+// waits here, and the main thread is woken through an event.
+struct ControlEvents {
+    HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::mutex mutex;
+    std::vector<KeyEvent> keys;
+    std::atomic<bool> terminating{false};
+    std::atomic<bool> command_running{false};
+};
+
+ControlEvents& Control() {
+    static ControlEvents events;
+    return events;
+}
+
+// How long a closing console waits for the console to be given back; the
+// system ends the process soon after anyway.
+constexpr DWORD kReleaseWaitMs = 3000;
+// What a process ended by its console's close reports.
+constexpr UINT kStatusTerminated = 0xC000013A;
+constexpr DWORD kGraceBeforeKillMs = 2000;
+constexpr DWORD kRecordsAtOnce = 64;
+
+// Ctrl-C and Ctrl-Break are keys of the launcher's where the console
+// raises them as events (Wine's always, Windows' for Ctrl-Break); while a
+// command runs they are the command's alone.
+BOOL WINAPI OnControl(DWORD event) {
+    ControlEvents& control = Control();
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        if (!control.command_running) {
+            std::lock_guard lock(control.mutex);
+            control.keys.push_back(event == CTRL_C_EVENT ? KeyEvent::Char(kCtrlC) : KeyEvent::Key(KeyCode::Break));
+            SetEvent(control.wake);
+        }
+        return TRUE;
+    default:  // the console closes, or the user logs off
+        control.terminating = true;
+        SetEvent(control.wake);
+        WaitForSingleObject(control.released, kReleaseWaitMs);
+        return TRUE;
+    }
+}
+
+bool IsConsole(HANDLE handle, unsigned long& mode) {
+    DWORD found = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &found)) return false;
+    mode = found;
+    return true;
+}
+
+// The interpreter: COMSPEC, whose name Windows compares without case.
+std::wstring Interpreter() {
+    const DWORD length = GetEnvironmentVariableW(L"COMSPEC", nullptr, 0);
+    if (length == 0) return L"cmd.exe";
+    std::wstring value(length, L'\0');
+    value.resize(GetEnvironmentVariableW(L"COMSPEC", value.data(), length));
+    return value;
+}
+
+int Left(ULONGLONG deadline, int timeout_ms) {
+    if (timeout_ms < 0) return -1;
+    const ULONGLONG now = GetTickCount64();
+    return now >= deadline ? 0 : static_cast<int>(deadline - now);
+}
+
+}  // namespace
+
+ConsolePort::ConsolePort() : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+    if (!IsConsole(in_, found_input_mode_) || !IsConsole(out_, found_output_mode_))
+        throw std::runtime_error("standard input and output must be the console");
+    output_ = std::make_unique<ConsoleOutput>(out_);
+    SetConsoleCtrlHandler(OnControl, TRUE);
+    EnterRawMode();
+}
+
+ConsolePort::~ConsolePort() { RestoreModes(); }
+
+// Keys arrive one by one, unechoed; Ctrl-C is a key like any other, and a
+// change of the window's size is an event.
+void ConsolePort::EnterRawMode() {
+    const DWORD raw = found_input_mode_ & ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT};
+    SetConsoleMode(in_, raw | ENABLE_WINDOW_INPUT);
+}
+
+void ConsolePort::RestoreModes() {
+    SetConsoleMode(in_, found_input_mode_);
+    SetConsoleMode(out_, found_output_mode_);
+}
+
+Result ConsolePort::Show(const Frame& frame) {
+    shown_ = &frame;
+    if (Control().terminating) return {Outcome::Terminated, {}};
+    if (bell_) {
+        bell_ = false;
+        DWORD written = 0;
+        WriteConsoleW(out_, L"\a", 1, &written, nullptr);
+    }
+    if (output_->Show(frame)) return {};
+    return {Outcome::Ended, {}};
+}
+
+bool ConsolePort::TakeInput() {
+    {
+        ControlEvents& control = Control();
+        std::lock_guard lock(control.mutex);
+        queue_.insert(queue_.end(), control.keys.begin(), control.keys.end());
+        control.keys.clear();
+    }
+    for (;;) {
+        DWORD available = 0;
+        if (!GetNumberOfConsoleInputEvents(in_, &available)) return false;
+        if (available == 0) return true;
+        INPUT_RECORD records[kRecordsAtOnce];
+        DWORD read = 0;
+        if (!ReadConsoleInputW(in_, records, std::min(available, kRecordsAtOnce), &read)) return false;
+        for (DWORD i = 0; i < read; ++i) {
+            const INPUT_RECORD& record = records[i];
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && shown_ != nullptr) {
+                output_->Forget();
+                output_->Show(*shown_);
+            }
+            if (record.EventType != KEY_EVENT) continue;
+            if (const auto key = KeyOf(record.Event.KeyEvent))
+                queue_.insert(queue_.end(), std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1), *key);
+        }
+    }
+}
+
+Result ConsolePort::NextKey(KeyEvent& key, int timeout_ms) {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(timeout_ms, 0));
+    HANDLE waits[2] = {in_, Control().wake};
+    for (;;) {
+        if (Control().terminating) return {Outcome::Terminated, {}};
+        if (!TakeInput()) return {Outcome::Ended, {}};
+        if (!queue_.empty()) {
+            key = queue_.front();
+            queue_.pop_front();
+            return {};
+        }
+        const int left = Left(deadline, timeout_ms);
+        if (left == 0) return {Outcome::Timeout, {}};
+        const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, left < 0 ? INFINITE : static_cast<DWORD>(left));
+        if (woken == WAIT_FAILED) return {Outcome::Ended, {}};
+    }
+}
+
+bool ConsolePort::KeyWaiting() {
+    TakeInput();
+    return !queue_.empty();
+}
+
+void ConsolePort::DiscardTypeahead() {
+    TakeInput();
+    queue_.clear();
+}
+
+RunStatus ConsolePort::Run(const std::string& program, const std::vector<std::string>& arguments) {
+    const CmdLine line = ForCmd(program, arguments);
+    // No delayed expansion switched on in the registry may read a name's '!'s.
+    std::wstring command = L"\"" + Interpreter() + L"\" /V:OFF /c " + line.text;
+    for (const auto& [name, value] : line.variables) SetEnvironmentVariableW(name.c_str(), value.c_str());
+
+    RestoreModes();
+    Control().command_running = true;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const BOOL started =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    const DWORD error = started ? 0 : GetLastError();
+    for (const auto& [name, value] : line.variables) SetEnvironmentVariableW(name.c_str(), nullptr);
+
+    RunStatus result = RunStatus::Finished;
+    if (!started) {
+        result = error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ? RunStatus::NoMemory
+                                                                                 : RunStatus::CannotStart;
+    } else {
+        HANDLE waits[2] = {process.hProcess, Control().wake};
+        while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+            if (!Control().terminating) continue;
+            // The command had the same close event; it may take a moment to end.
+            if (WaitForSingleObject(process.hProcess, kGraceBeforeKillMs) == WAIT_TIMEOUT)
+                TerminateProcess(process.hProcess, kStatusTerminated);
+            result = RunStatus::Terminated;
+            break;
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    Control().command_running = false;
+    EnterRawMode();
+    // What the command wrote stays on the console until the program paints over it.
+    output_->Forget();
+    cursor_after_command_ = output_->CursorPosition();
+    return result;
+}
+
+Result ConsolePort::Release(const Frame& frame) {
+    const bool shown = output_->Show(frame);
+    output_->Release();
+    RestoreModes();
+    SetEvent(Control().released);
+    return shown ? Result{} : Result{Outcome::Ended, {}};
+}
+
+void ConsolePort::Complain(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void ConsolePort::EndTerminated() { ExitProcess(kStatusTerminated); }
+
+}  // namespace terminal::windows

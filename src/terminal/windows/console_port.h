@@ -1,0 +1,54 @@
+#pragma once
+// The Windows console: cells written with the console API, keys read as key
+// records, commands run through %COMSPEC% in the same console.
+#include <deque>
+#include <memory>
+
+#include "terminal/port.h"
+
+namespace terminal::windows {
+
+class ConsoleOutput;
+
+class ConsolePort final : public Port {
+public:
+    // Throws std::runtime_error when standard input and output are not both
+    // the console.
+    ConsolePort();
+    ~ConsolePort() override;
+    ConsolePort(const ConsolePort&) = delete;
+    ConsolePort& operator=(const ConsolePort&) = delete;
+
+    Result Show(const Frame& frame) override;
+    void Bell() override { bell_ = true; }
+    Result NextKey(KeyEvent& key, int timeout_ms) override;
+    bool KeyWaiting() override;
+    void DiscardTypeahead() override;
+    bool Interactive() const override { return true; }
+    RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override;
+    std::optional<std::pair<int, int>> CursorPosition() const override { return cursor_after_command_; }
+    Result Release(const Frame& frame) override;
+    void Complain(std::string_view line) override;
+
+    // Ends the process after the console was closed or the user logged off.
+    [[noreturn]] void EndTerminated();
+
+private:
+    void EnterRawMode();
+    void RestoreModes();
+    // Moves the keys the console has, and those the control handler queued,
+    // to the queue; false when the console cannot be read.
+    bool TakeInput();
+
+    void* in_;
+    void* out_;
+    unsigned long found_input_mode_ = 0;
+    unsigned long found_output_mode_ = 0;
+    std::unique_ptr<ConsoleOutput> output_;
+    const Frame* shown_ = nullptr;
+    bool bell_ = false;
+    std::deque<KeyEvent> queue_;
+    std::optional<std::pair<int, int>> cursor_after_command_;
+};
+
+}  // namespace terminal::windows

@@ -1,0 +1,17 @@
+#pragma once
+// Console key records -> key events, by virtual key code.
+#include <windows.h>
+
+#include <optional>
+
+#include "terminal/keys.h"
+
+namespace terminal::windows {
+
+// What one press of the key means, or nothing for a release, a lone
+// modifier, a key no PC keyboard has, or the second half of a character
+// outside the Basic Multilingual Plane. The record's repeat count is the
+// caller's to honour.
+std::optional<KeyEvent> KeyOf(const KEY_EVENT_RECORD& record);
+
+}  // namespace terminal::windows

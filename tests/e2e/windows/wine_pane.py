@@ -1,0 +1,163 @@
+"""obmenu.exe under Wine, in an 80x25 tmux pane of a tmux server of its own;
+what the pane shows is read back through a terminal emulator (pyte), so that
+the pictures of the POSIX tests can be used as they are."""
+import itertools
+import os
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+
+import pyte
+
+from harness import PcScreen
+
+OBMENU_EXE = os.environ.get("OBMENU_EXE", "")
+SERVERS = itertools.count()
+
+
+def windows_path(path):
+    """A Unix path as Wine's programs see it, on its Z: drive."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class WinePrefix:
+    """A Wine configuration of the tests' own, made once, with a wineserver that
+    stays up between runs (a start then costs a fraction of a second)."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="obmenu-wine-")
+        self.env = {**os.environ, "WINEPREFIX": self.dir, "WINEDEBUG": "-all", "LANG": "C.UTF-8"}
+        subprocess.run(["wineboot", "-i"], env=self.env, check=True, capture_output=True, timeout=300)
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True)
+
+    def close(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class CmdTools:
+    """Stand-in .cmd tools in a folder that Wine finds through WINEPATH. Each
+    appends a marker line with its name and then its arguments, one per line,
+    as cmd.exe gives them (quoted), to a log."""
+
+    NAMES = ("obedit", "compile", "obcmdf", "ob2dll", "obdb")
+    MARKER = "=== "
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="obmenu-cmd-tools-")
+        self.log = os.path.join(self.dir, "calls.log")
+        for name in self.NAMES:
+            self.install(name)
+
+    def install(self, name, then=""):
+        log = windows_path(self.log)
+        lines = ["@echo off", f'>>"{log}" echo {self.MARKER}{name}', ":next", 'if [%1]==[] goto done',
+                 f'>>"{log}" echo(%1', "shift", "goto next", ":done", then]
+        with open(os.path.join(self.dir, name + ".cmd"), "w", newline="\r\n") as script:
+            script.write("\n".join(lines) + "\n")
+
+    def calls(self):
+        """[[tool, argument, ...], ...], each argument without cmd.exe's quotes."""
+        if not os.path.exists(self.log):
+            return []
+        calls = []
+        with open(self.log, encoding="cp437") as log:
+            for line in log.read().splitlines():
+                if line.startswith(self.MARKER):
+                    calls.append([line[len(self.MARKER):]])
+                else:
+                    calls[-1].append(line[1:-1] if len(line) >= 2 and line[0] == line[-1] == '"' else line)
+        return calls
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class WinePane:
+    """obmenu.exe in a fresh 80x25 pane (Wine assumes one). The pane outlives
+    the program, showing what it left, and its exit status is kept."""
+
+    def __init__(self, prefix, tools, env=None):
+        self.dir = tempfile.mkdtemp(prefix="obmenu-wine-pane-")
+        self.socket = f"obmenu-wine-{os.getpid()}-{next(SERVERS)}"
+        self.status_file = os.path.join(self.dir, "status")
+        config = os.path.join(self.dir, "tmux.conf")
+        with open(config, "w") as conf:
+            conf.write("set -g default-terminal screen\nset -g status off\n")
+        self.env = {**prefix.env, "WINEPATH": windows_path(tools.dir), **(env or {})}
+        command = " ".join(shlex.quote(arg) for arg in [
+            "sh", "-c", 'wine "$1"; echo $? > "$2"; exec sleep 600', "sh", OBMENU_EXE, self.status_file])
+        self.tmux("-f", config, "new-session", "-d", "-x", "80", "-y", "25", command)
+        self.rows, self.columns = 25, 80
+        self.screen = None
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, *args], env=self.env, check=True,
+                              capture_output=True).stdout
+
+    # -- reading the pane -------------------------------------------------
+    def pump(self, timeout):
+        """Reads the pane again after `timeout` seconds."""
+        time.sleep(timeout)
+        screen = PcScreen(self.columns, self.rows)
+        pyte.ByteStream(screen).feed(self.tmux("capture-pane", "-p", "-e").replace(b"\n", b"\r\n"))
+        self.screen = screen
+
+    def lines(self):
+        if self.screen is None:
+            self.pump(0)
+        return self.screen.display
+
+    def row_text(self, row):
+        return self.lines()[row - 1]
+
+    def cell(self, row, column):
+        """(glyph, foreground, background, blink) of a 1-based cell."""
+        if self.screen is None:
+            self.pump(0)
+        ch = self.screen.buffer[row - 1][column - 1]
+        return ch.data, ch.fg, ch.bg, ch.bold
+
+    def cursor(self):
+        return int(self.value("cursor_y")) + 1, int(self.value("cursor_x")) + 1, self.value("cursor_flag") == "1"
+
+    def value(self, name):
+        return self.tmux("display-message", "-p", f"#{{{name}}}").decode().strip()
+
+    def wait_for(self, predicate, what, limit=20):
+        end = time.monotonic() + limit
+        self.pump(0)
+        while not predicate():
+            if time.monotonic() > end:
+                raise AssertionError(f"timed out waiting for {what}; pane:\n" + "\n".join(self.lines()))
+            self.pump(0.1)
+
+    def wait_text(self, text, limit=20):
+        self.wait_for(lambda: any(text in line for line in self.lines()), repr(text), limit)
+
+    # -- typing -----------------------------------------------------------
+    def type(self, *keys):
+        """Literal text, or tmux key names given as ("key", name)."""
+        for key in keys:
+            if isinstance(key, tuple):
+                self.tmux("send-keys", key[1])
+            else:
+                self.tmux("send-keys", "-l", key)
+
+    # -- the end ----------------------------------------------------------
+    def exit_status(self):
+        if not os.path.exists(self.status_file):
+            return None
+        with open(self.status_file) as status:
+            text = status.read()
+        return int(text) if text.endswith("\n") else None
+
+    def wait_exit(self, limit=20):
+        self.wait_for(lambda: self.exit_status() is not None, "obmenu.exe to end", limit)
+        return self.exit_status()
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env, capture_output=True)
+        shutil.rmtree(self.dir, ignore_errors=True)

@@ -1,0 +1,16 @@
+#pragma once
+// Key events in readable failure messages.
+#include <ostream>
+
+#include "terminal/keys.h"
+
+namespace terminal {
+
+inline void PrintTo(const KeyEvent& event, std::ostream* out) {
+    static constexpr const char* kKinds[] = {"Character", "Special", "NotInCodePage", "CursorReport"};
+    *out << kKinds[static_cast<int>(event.kind)] << "{ch=" << int{event.ch} << " code=" << static_cast<int>(event.code)
+         << " fn=" << int{event.function} << (event.shift ? " shift" : "") << (event.alt ? " alt" : "")
+         << (event.ctrl ? " ctrl" : "") << " row=" << event.row << " column=" << event.column << "}";
+}
+
+}  // namespace terminal

@@ -1,0 +1,87 @@
+#include "terminal/windows/key_records.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "key_event_print.h"
+
+namespace terminal::windows {
+namespace {
+
+constexpr DWORD kShift = SHIFT_PRESSED;
+constexpr DWORD kLeftCtrl = LEFT_CTRL_PRESSED;
+constexpr DWORD kLeftAlt = LEFT_ALT_PRESSED;
+constexpr DWORD kAltGr = RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED;
+
+KEY_EVENT_RECORD Press(WORD virtual_key, wchar_t ch = 0, DWORD state = 0) {
+    KEY_EVENT_RECORD record{};
+    record.bKeyDown = TRUE;
+    record.wRepeatCount = 1;
+    record.wVirtualKeyCode = virtual_key;
+    record.uChar.UnicodeChar = ch;
+    record.dwControlKeyState = state;
+    return record;
+}
+
+struct RecordCase {
+    std::string name;
+    KEY_EVENT_RECORD record;
+    std::optional<KeyEvent> key;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyRecordTest : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(KeyRecordTest, MapsToTheKeyThePosixTerminalsGive) { EXPECT_EQ(KeyOf(GetParam().record), GetParam().key); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, KeyRecordTest,
+    testing::Values(
+        RecordCase{"Letter", Press('A', L'a'), KeyEvent::Char('a')},
+        RecordCase{"ShiftedLetter", Press('A', L'A', kShift), KeyEvent::Char('A')},
+        RecordCase{"AccentedLetter", Press(0, L'\u00e9'), KeyEvent::Char(0x82)},
+        RecordCase{"NotInCodePage", Press(0, L'\u4e2d'), KeyEvent::NotInCodePage()},
+        RecordCase{"HighSurrogate", Press(0, 0xD83D), KeyEvent::NotInCodePage()},
+        RecordCase{"LowSurrogate", Press(0, 0xDE00), std::nullopt},
+        RecordCase{"Enter", Press(VK_RETURN, L'\r'), KeyEvent::Char(kEnter)},
+        RecordCase{"KeypadEnter", Press(VK_RETURN, L'\r', ENHANCED_KEY), KeyEvent::Char(kEnter)},
+        RecordCase{"Escape", Press(VK_ESCAPE, 27), KeyEvent::Char(kEscape)},
+        RecordCase{"Backspace", Press(VK_BACK, 8), KeyEvent::Char(kBackspace)},
+        RecordCase{"CtrlBackspace", Press(VK_BACK, 127, kLeftCtrl), KeyEvent::Char(kBackspace)},
+        RecordCase{"Tab", Press(VK_TAB, 9), KeyEvent::Char(kTab)},
+        RecordCase{"ShiftTab", Press(VK_TAB, 9, kShift), KeyEvent::Key(KeyCode::BackTab)},
+        RecordCase{"CtrlC", Press('C', 3, kLeftCtrl), KeyEvent::Char(kCtrlC)},
+        RecordCase{"CtrlBreak", Press(VK_CANCEL, 3, kLeftCtrl), KeyEvent::Key(KeyCode::Break, false, false, true)},
+        RecordCase{"AltLetter", Press('X', L'x', kLeftAlt), KeyEvent::Char('x', true)},
+        RecordCase{"AltGrCharacter", Press('Q', L'@', kAltGr), KeyEvent::Char('@')},
+        RecordCase{"Up", Press(VK_UP), KeyEvent::Key(KeyCode::Up)},
+        RecordCase{"CtrlLeft", Press(VK_LEFT, 0, kLeftCtrl | ENHANCED_KEY), KeyEvent::Key(KeyCode::Left, false, false, true)},
+        RecordCase{"CtrlRight", Press(VK_RIGHT, 0, RIGHT_CTRL_PRESSED), KeyEvent::Key(KeyCode::Right, false, false, true)},
+        RecordCase{"AltDown", Press(VK_DOWN, 0, kLeftAlt), KeyEvent::Key(KeyCode::Down, false, true, false)},
+        RecordCase{"CtrlEnd", Press(VK_END, 0, kLeftCtrl), KeyEvent::Key(KeyCode::End, false, false, true)},
+        RecordCase{"Home", Press(VK_HOME), KeyEvent::Key(KeyCode::Home)},
+        RecordCase{"PageUp", Press(VK_PRIOR), KeyEvent::Key(KeyCode::PageUp)},
+        RecordCase{"PageDown", Press(VK_NEXT), KeyEvent::Key(KeyCode::PageDown)},
+        RecordCase{"Insert", Press(VK_INSERT), KeyEvent::Key(KeyCode::Insert)},
+        RecordCase{"Delete", Press(VK_DELETE), KeyEvent::Key(KeyCode::Delete)},
+        RecordCase{"KeypadFive", Press(VK_CLEAR), KeyEvent::Key(KeyCode::Begin)},
+        RecordCase{"F1", Press(VK_F1), KeyEvent::Fn(1)},
+        RecordCase{"ShiftF12", Press(VK_F12, 0, kShift), KeyEvent::Fn(12, true)},
+        RecordCase{"F20", Press(VK_F20), KeyEvent::Fn(20)},
+        RecordCase{"F21", Press(VK_F21), std::nullopt},
+        RecordCase{"LoneShift", Press(VK_SHIFT, 0, kShift), std::nullopt},
+        RecordCase{"LoneAlt", Press(VK_MENU, 0, kLeftAlt), std::nullopt},
+        RecordCase{"KeyWithNothingToSay", Press(0), std::nullopt}),
+    [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
+
+TEST(KeyRecordRelease, GivesNoKey) {
+    KEY_EVENT_RECORD release = Press('A', L'a');
+    release.bKeyDown = FALSE;
+    EXPECT_EQ(KeyOf(release), std::nullopt);
+}
+
+}  // namespace
+}  // namespace terminal::windows
