@@ -8,7 +8,7 @@ namespace console {
 
 Console::Console(terminal::Port& port) : port_(port), display_(port, screen_), keyboard_(port, display_) {}
 
-std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_).Read(); }
+std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_, port_).Read(); }
 
 void Console::RunCommand(const CommandLine& command, Location where) {
     if (command.Text().size() > kLongestCommandLine) throw Failure{kIllegalFunctionCall, where};

@@ -13,9 +13,6 @@ namespace {
 
 constexpr int kTabStop = 8;
 
-bool Typeable(const KeyEvent& key) {
-    return key.kind == KeyEvent::Kind::Character && !key.alt && key.ch >= 32 && key.ch != terminal::kDelete;
-}
 
 // Letters and digits, the accented letters of code page 437 among them.
 bool InWord(unsigned char ch) {
@@ -25,12 +22,17 @@ bool InWord(unsigned char ch) {
 
 }  // namespace
 
-LineEditor::LineEditor(Screen& screen, Keyboard& keyboard, Display& display)
-    : screen_(screen), keyboard_(keyboard), display_(display) {
+LineEditor::LineEditor(Screen& screen, Keyboard& keyboard, Display& display, const terminal::Port& port)
+    : screen_(screen), keyboard_(keyboard), display_(display), port_(port) {
     // From the pending position after column 80 the line starts on the next row.
     if (screen_.Column() > terminal::kColumns) screen_.LineEnd();
     start_row_ = screen_.Row();
     start_column_ = screen_.Column();
+}
+
+bool LineEditor::Typeable(const KeyEvent& key) const {
+    return key.kind == KeyEvent::Kind::Character && !key.alt && key.ch >= 32 && key.ch != terminal::kDelete &&
+           port_.NameHolds(key.ch);
 }
 
 int LineEditor::RowOf(std::size_t index) const {

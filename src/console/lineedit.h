@@ -7,6 +7,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "terminal/keys.h"
+#include "terminal/port.h"
 
 namespace console {
 
@@ -15,12 +16,14 @@ public:
     static constexpr std::size_t kLongestLine = 255;
     static constexpr std::size_t kLargestGroup = 16;
 
-    LineEditor(Screen& screen, Keyboard& keyboard, Display& display);
+    LineEditor(Screen& screen, Keyboard& keyboard, Display& display, const terminal::Port& port);
 
     // Edits a line at the cursor until Enter; throws Break on Ctrl-C.
     std::string Read();
 
 private:
+    // A character to be placed in the line.
+    bool Typeable(const terminal::KeyEvent& key) const;
     // Handles one key; true when the line is complete.
     bool Handle(const terminal::KeyEvent& key);
     bool HandleSpecial(const terminal::KeyEvent& key);
@@ -39,6 +42,7 @@ private:
     Screen& screen_;
     Keyboard& keyboard_;
     Display& display_;
+    const terminal::Port& port_;
     std::string line_;
     std::size_t cursor_ = 0;
     bool insert_ = false;

@@ -57,6 +57,10 @@ public:
     // Keyboard and screen are both the terminal.
     virtual bool Interactive() const = 0;
 
+    // A typed name may hold the character: the command interpreter can be
+    // given it as data, and a file name can hold it.
+    virtual bool NameHolds(std::uint8_t ch) const = 0;
+
     // Runs the program with its arguments through the command interpreter,
     // each argument reaching it as exactly one argument, and waits for it.
     // The terminal is the command's until it ends, in its modes as found at

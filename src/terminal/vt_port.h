@@ -26,6 +26,8 @@ public:
     bool KeyWaiting() override;
     void DiscardTypeahead() override;
     bool Interactive() const override { return device_.Interactive(); }
+    // A POSIX file name holds any character a name can be typed with.
+    bool NameHolds(std::uint8_t) const override { return true; }
     RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override;
     std::optional<std::pair<int, int>> CursorPosition() const override { return cursor_after_command_; }
     Result Release(const Frame& frame) override;

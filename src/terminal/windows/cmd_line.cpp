@@ -1,19 +1,27 @@
 #include "terminal/windows/cmd_line.h"
 
+#include <string_view>
+
 #include "terminal/cp437.h"
 
 namespace terminal::windows {
 namespace {
 
-constexpr std::wstring_view kVariablePrefix = L"OBMENU_ARGUMENT_";
-
-// The C runtime's argument parser reads backslashes before a closing quote
-// as escapes: doubled, they reach the program as they were typed.
-std::wstring WithClosingQuoteInMind(std::wstring value) {
+// Quoted for the C runtime, which reads backslashes before a quote as
+// escapes: doubled there, they reach the program as they were typed.
+std::wstring Quoted(std::wstring_view piece) {
     std::size_t trailing = 0;
-    while (trailing < value.size() && value[value.size() - 1 - trailing] == L'\\') ++trailing;
-    value.append(trailing, L'\\');
-    return value;
+    while (trailing < piece.size() && piece[piece.size() - 1 - trailing] == L'\\') ++trailing;
+    return L"\"" + std::wstring(piece) + std::wstring(trailing, L'\\') + L"\"";
+}
+
+std::wstring CmdArgument(std::wstring_view argument) {
+    std::wstring text;
+    for (std::size_t percent; (percent = argument.find(L'%')) != std::wstring_view::npos;) {
+        text += Quoted(argument.substr(0, percent)) + L"%";
+        argument.remove_prefix(percent + 1);
+    }
+    return text + Quoted(argument);
 }
 
 }  // namespace
@@ -27,13 +35,9 @@ std::wstring Cp437ToWide(const std::string& text) {
     return wide;
 }
 
-CmdLine ForCmd(const std::string& program, const std::vector<std::string>& arguments) {
-    CmdLine line{Cp437ToWide(program), {}};
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::wstring name = std::wstring(kVariablePrefix) + std::to_wstring(i + 1);
-        line.variables.emplace_back(name, WithClosingQuoteInMind(Cp437ToWide(arguments[i])));
-        line.text += L" \"%" + name + L"%\"";
-    }
+std::wstring ForCmd(const std::string& program, const std::vector<std::string>& arguments) {
+    std::wstring line = Cp437ToWide(program);
+    for (const std::string& argument : arguments) line += L" " + CmdArgument(Cp437ToWide(argument));
     return line;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "terminal/windows/cmd_line.h"
@@ -108,6 +109,12 @@ void ConsolePort::RestoreModes() {
     SetConsoleMode(out_, found_output_mode_);
 }
 
+// What no Windows file name holds, but for the separators of a path; a
+// double quote would also end the quotes that keep a name from cmd.exe.
+bool ConsolePort::NameHolds(std::uint8_t ch) const {
+    return std::string_view("\"<>|?*").find(static_cast<char>(ch)) == std::string_view::npos;
+}
+
 Result ConsolePort::Show(const Frame& frame) {
     shown_ = &frame;
     if (Control().terminating) return {Outcome::Terminated, {}};
@@ -176,10 +183,8 @@ void ConsolePort::DiscardTypeahead() {
 }
 
 RunStatus ConsolePort::Run(const std::string& program, const std::vector<std::string>& arguments) {
-    const CmdLine line = ForCmd(program, arguments);
     // No delayed expansion switched on in the registry may read a name's '!'s.
-    std::wstring command = L"\"" + Interpreter() + L"\" /V:OFF /c " + line.text;
-    for (const auto& [name, value] : line.variables) SetEnvironmentVariableW(name.c_str(), value.c_str());
+    std::wstring command = L"\"" + Interpreter() + L"\" /V:OFF /c " + ForCmd(program, arguments);
 
     RestoreModes();
     Control().command_running = true;
@@ -189,7 +194,6 @@ RunStatus ConsolePort::Run(const std::string& program, const std::vector<std::st
     const BOOL started =
         CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     const DWORD error = started ? 0 : GetLastError();
-    for (const auto& [name, value] : line.variables) SetEnvironmentVariableW(name.c_str(), nullptr);
 
     RunStatus result = RunStatus::Finished;
     if (!started) {

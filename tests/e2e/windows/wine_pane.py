@@ -22,25 +22,50 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+class PaneScreen(PcScreen):
+    """A PcScreen that also reads the terminal's own colours (SGR 39 and 49),
+    which tmux hands on where Wine asked for them."""
+
+    def select_graphic_rendition(self, *attrs, **kwargs):
+        rest = []
+        for a in attrs:
+            if a in (39, 49):
+                c = self.cursor.attrs
+                self.cursor.attrs = c._replace(**{"fg" if a == 39 else "bg": "default"})
+            else:
+                rest.append(a)
+        if rest or not attrs:
+            super().select_graphic_rendition(*rest, **kwargs)
+
+
 class WinePrefix:
-    """A Wine configuration of the tests' own, made once, with a wineserver that
-    stays up between runs (a start then costs a fraction of a second)."""
+    """The Wine configuration WINEPREFIX names, as whoever made it left it, or
+    else one of the tests' own, made once, with a wineserver that stays up
+    between runs (a start then costs a fraction of a second). The server
+    keeps whatever output it was started with: it gets none to hold."""
 
     def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="obmenu-wine-")
+        given = os.environ.get("WINEPREFIX")
+        self.own = not given
+        self.dir = given or tempfile.mkdtemp(prefix="obmenu-wine-")
         self.env = {**os.environ, "WINEPREFIX": self.dir, "WINEDEBUG": "-all", "LANG": "C.UTF-8"}
-        subprocess.run(["wineboot", "-i"], env=self.env, check=True, capture_output=True, timeout=300)
-        subprocess.run(["wineserver", "-p"], env=self.env, check=True)
+        if self.own:
+            for command in (["wineboot", "-i"], ["wineserver", "-p"]):
+                subprocess.run(command, env=self.env, check=True, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
 
     def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.own:
+            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            shutil.rmtree(self.dir, ignore_errors=True)
 
 
 class CmdTools:
     """Stand-in .cmd tools in a folder that Wine finds through WINEPATH. Each
     appends a marker line with its name and then its arguments, one per line,
-    as cmd.exe gives them (quoted), to a log."""
+    as cmd.exe gives them (quoted), to a log. Wine's cmd.exe reads '%' in a
+    batch file's arguments once more, as Windows' does not: a recorder .exe
+    stands in where a name holds one."""
 
     NAMES = ("obedit", "compile", "obcmdf", "ob2dll", "obdb")
     MARKER = "=== "
@@ -54,16 +79,23 @@ class CmdTools:
     def install(self, name, then=""):
         log = windows_path(self.log)
         lines = ["@echo off", f'>>"{log}" echo {self.MARKER}{name}', ":next", 'if [%1]==[] goto done',
-                 f'>>"{log}" echo(%1', "shift", "goto next", ":done", then]
+                 f'>>"{log}" echo %1', "shift", "goto next", ":done", then]
         with open(os.path.join(self.dir, name + ".cmd"), "w", newline="\r\n") as script:
             script.write("\n".join(lines) + "\n")
+
+    def install_recorder(self, name):
+        """The tool as the recorder program, found before any .cmd of its name."""
+        shutil.copy(os.environ["RECORD_ARGUMENTS"], os.path.join(self.dir, name + ".exe"))
+
+    def env(self):
+        return {"WINEPATH": windows_path(self.dir), "OBMENU_RECORD": windows_path(self.log)}
 
     def calls(self):
         """[[tool, argument, ...], ...], each argument without cmd.exe's quotes."""
         if not os.path.exists(self.log):
             return []
         calls = []
-        with open(self.log, encoding="cp437") as log:
+        with open(self.log, encoding="utf-8", errors="replace") as log:
             for line in log.read().splitlines():
                 if line.startswith(self.MARKER):
                     calls.append([line[len(self.MARKER):]])
@@ -76,8 +108,9 @@ class CmdTools:
 
 
 class WinePane:
-    """obmenu.exe in a fresh 80x25 pane (Wine assumes one). The pane outlives
-    the program, showing what it left, and its exit status is kept."""
+    """obmenu.exe in a fresh 80x25 pane (Wine assumes one), in the tools'
+    folder. The pane outlives the program, showing what it left, and its
+    exit status is kept."""
 
     def __init__(self, prefix, tools, env=None):
         self.dir = tempfile.mkdtemp(prefix="obmenu-wine-pane-")
@@ -86,10 +119,12 @@ class WinePane:
         config = os.path.join(self.dir, "tmux.conf")
         with open(config, "w") as conf:
             conf.write("set -g default-terminal screen\nset -g status off\n")
-        self.env = {**prefix.env, "WINEPATH": windows_path(tools.dir), **(env or {})}
+        self.env = {**prefix.env, **tools.env(), **(env or {})}
         command = " ".join(shlex.quote(arg) for arg in [
-            "sh", "-c", 'wine "$1"; echo $? > "$2"; exec sleep 600', "sh", OBMENU_EXE, self.status_file])
-        self.tmux("-f", config, "new-session", "-d", "-x", "80", "-y", "25", command)
+            # Ctrl-C reaches the pane's whole process group: the shell that
+            # waits for the status must outlive it.
+            "sh", "-c", 'trap : INT; wine "$1"; echo $? > "$2"; exec sleep 600', "sh", OBMENU_EXE, self.status_file])
+        self.tmux("-f", config, "new-session", "-d", "-x", "80", "-y", "25", "-c", tools.dir, command)
         self.rows, self.columns = 25, 80
         self.screen = None
 
@@ -101,8 +136,10 @@ class WinePane:
     def pump(self, timeout):
         """Reads the pane again after `timeout` seconds."""
         time.sleep(timeout)
-        screen = PcScreen(self.columns, self.rows)
-        pyte.ByteStream(screen).feed(self.tmux("capture-pane", "-p", "-e").replace(b"\n", b"\r\n"))
+        screen = PaneScreen(self.columns, self.rows)
+        # One line a row: a line end after the last would scroll the rows up.
+        rows = self.tmux("capture-pane", "-p", "-e").split(b"\n")[:self.rows]
+        pyte.ByteStream(screen).feed(b"\r\n".join(rows))
         self.screen = screen
 
     def lines(self):
@@ -144,7 +181,7 @@ class WinePane:
             if isinstance(key, tuple):
                 self.tmux("send-keys", key[1])
             else:
-                self.tmux("send-keys", "-l", key)
+                self.tmux("send-keys", "-l", "--", key)
 
     # -- the end ----------------------------------------------------------
     def exit_status(self):
@@ -154,8 +191,16 @@ class WinePane:
             text = status.read()
         return int(text) if text.endswith("\n") else None
 
-    def wait_exit(self, limit=20):
-        self.wait_for(lambda: self.exit_status() is not None, "obmenu.exe to end", limit)
+    def wait_exit(self, limit=20, pressing=None):
+        """The exit status, once the program has ended; with `pressing`, that
+        key is typed again and again meanwhile (the failure report throws
+        away keys typed during its short pause)."""
+        def ended():
+            if pressing is not None:
+                self.type(pressing)
+                time.sleep(0.3)
+            return self.exit_status() is not None
+        self.wait_for(ended, "obmenu.exe to end", limit)
         return self.exit_status()
 
     def close(self):

@@ -2,39 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace terminal::windows {
 namespace {
 
-using Variables = std::vector<std::pair<std::wstring, std::wstring>>;
+struct CmdCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::wstring line;
+};
 
-TEST(CmdLine, EachArgumentTravelsQuotedInAVariableOfItsOwn) {
-    const CmdLine line = ForCmd("ob2dll", {"INVOICE.obc", "INV LIB.DLL"});
-    EXPECT_EQ(line.text, L"ob2dll \"%OBMENU_ARGUMENT_1%\" \"%OBMENU_ARGUMENT_2%\"");
-    EXPECT_EQ(line.variables, (Variables{{L"OBMENU_ARGUMENT_1", L"INVOICE.obc"}, {L"OBMENU_ARGUMENT_2", L"INV LIB.DLL"}}));
+void PrintTo(const CmdCase& c, std::ostream* out) { *out << c.name; }
+
+class ForCmdTest : public testing::TestWithParam<CmdCase> {};
+
+TEST_P(ForCmdTest, QuotesEachArgumentAndKeepsPercentsOutOfVariables) {
+    EXPECT_EQ(ForCmd("tool", GetParam().arguments), GetParam().line);
 }
 
-TEST(CmdLine, AProgramWithoutArgumentsIsItsName) {
-    const CmdLine line = ForCmd("obcmdf", {});
-    EXPECT_EQ(line.text, L"obcmdf");
-    EXPECT_TRUE(line.variables.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ForCmdTest,
+    testing::Values(CmdCase{"NoArguments", {}, L"tool"},
+                    CmdCase{"TwoArguments", {"INVOICE.obc", "INV LIB.DLL"}, L"tool \"INVOICE.obc\" \"INV LIB.DLL\""},
+                    CmdCase{"OperatorsStayQuoted", {"a&b|c<d>e^f!g!(h);i,j=k"}, L"tool \"a&b|c<d>e^f!g!(h);i,j=k\""},
+                    CmdCase{"PercentsGoBetweenTheQuotes", {"%PATH%"}, L"tool \"\"%\"PATH\"%\"\""},
+                    CmdCase{"APercentAtEachEnd", {"100%", "%x"}, L"tool \"100\"%\"\" \"\"%\"x\""},
+                    CmdCase{"TrailingBackslashesDoubledBeforeAQuote", {"C:\\work\\", "a\\%b"},
+                            L"tool \"C:\\work\\\\\" \"a\\\\\"%\"b\""},
+                    CmdCase{"InnerBackslashesStay", {"C:\\work\\a"}, L"tool \"C:\\work\\a\""},
+                    CmdCase{"Cp437CharactersAsUnicode", {"caf\x82"}, L"tool \"caf\u00e9\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CmdLine, WhatCmdWouldReadIsLeftToTheVariable) {
-    const std::string hostile = "a&b|c<d>e^f%PATH%!g!(h)";
-    const CmdLine line = ForCmd("obdb", {hostile});
-    EXPECT_EQ(line.text, L"obdb \"%OBMENU_ARGUMENT_1%\"");
-    EXPECT_EQ(line.variables.at(0).second, std::wstring(hostile.begin(), hostile.end()));
-}
-
-TEST(CmdLine, TrailingBackslashesAreDoubledBeforeTheClosingQuote) {
-    EXPECT_EQ(ForCmd("compile", {"C:\\work\\"}).variables.at(0).second, L"C:\\work\\\\");
-    EXPECT_EQ(ForCmd("compile", {"C:\\work\\a"}).variables.at(0).second, L"C:\\work\\a");
-}
-
-TEST(CmdLine, Cp437CharactersBecomeTheirUnicode) {
-    EXPECT_EQ(Cp437ToWide("caf\x82"), L"caf\u00e9");
-    EXPECT_EQ(Cp437ToWide("\x01\x7f"), L"\x01\x7f");
-}
+TEST(Cp437ToWide, ControlBytesStayAsTheyAre) { EXPECT_EQ(Cp437ToWide("\x01\x7f"), L"\x01\x7f"); }
 
 }  // namespace
 }  // namespace terminal::windows
