@@ -307,8 +307,12 @@ class StandInTools:
                 if line.startswith(self.MARKER):
                     calls.append([line[len(self.MARKER):]])
                 else:
-                    calls[-1].append(line)
+                    calls[-1].append(self.argument(line))
         return calls
+
+    def argument(self, line):
+        """An argument as the log holds it."""
+        return line
 
     def close(self):
         shutil.rmtree(self.dir, ignore_errors=True)

@@ -4,7 +4,6 @@ as a client, which tmux reads as it reads a user's keyboard. Each script of
 keys gives another line if any of its keys is misread; the line is judged
 where it ends up, as the argument of a stand-in tool."""
 import fcntl
-import itertools
 import os
 import pty
 import select
@@ -12,16 +11,15 @@ import shlex
 import shutil
 import struct
 import subprocess
-import tempfile
 import termios
 import threading
 import time
 import unittest
 
 from harness import OBMENU, StandInTools
+from tmux_pane import TmuxPane
 
 TERMS = ["screen", "xterm-256color"]
-SERVERS = itertools.count()
 PROMPT = "Enter the program to compile"
 PAUSE = "Press any key to continue..."
 EXIT_ITEM = "(X) Exit to DOS"
@@ -50,37 +48,16 @@ SCRIPTS = [
 ]
 
 
-class Tmux:
-    """A tmux server of its own, running obmenu in a single 80x25 pane. The
-    pane outlives obmenu, showing what it left, and its exit status is kept."""
+class Tmux(TmuxPane):
+    """obmenu in a tmux pane of its own, under the TERM given."""
 
     def __init__(self, term, path):
-        self.dir = tempfile.mkdtemp(prefix="obmenu-tmux-")
-        self.socket = f"obmenu-test-{os.getpid()}-{next(SERVERS)}"
-        self.status_file = os.path.join(self.dir, "status")
-        config = os.path.join(self.dir, "tmux.conf")
-        with open(config, "w") as conf:
-            conf.write(f"set -g default-terminal {term}\nset -g status off\n")
-        self.env = {**os.environ, "LANG": "C.UTF-8"}
         # tmux gives the pane the PATH of its client, whatever -e says.
-        command = " ".join(shlex.quote(arg) for arg in [
-            "sh", "-c", 'PATH="$1" "$2"; echo $? > "$3"; exec sleep 600',
-            "sh", path, os.path.abspath(OBMENU), self.status_file])
-        self.tmux("-f", config, "new-session", "-d", "-x", "80", "-y", "25", command)
-        self.socket_path = self.value("socket_path")
+        super().__init__(term, 'PATH="$1" "$2"', [path, os.path.abspath(OBMENU)], {**os.environ, "LANG": "C.UTF-8"})
         self.clients = []
 
-    def exit_status(self):
-        """obmenu's exit status, or None while it runs."""
-        if not os.path.exists(self.status_file):
-            return None
-        with open(self.status_file) as status:
-            text = status.read()
-        return int(text) if text.endswith("\n") else None
-
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], env=self.env, check=True,
-                              capture_output=True, text=True).stdout
+        return self.run_tmux(args).decode()
 
     def lines(self):
         return self.tmux("capture-pane", "-p").split("\n")[:25]
@@ -119,11 +96,7 @@ class Tmux:
         for client in self.clients:
             client.close()
         self.clients = []
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env, capture_output=True)
-        # The server leaves its socket behind.
-        if os.path.exists(self.socket_path):
-            os.remove(self.socket_path)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        super().close()
 
 
 class Client:

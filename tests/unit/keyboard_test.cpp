@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "fake_port.h"
+#include "key_port.h"
 
 namespace console {
 namespace {
@@ -79,6 +80,16 @@ TEST(KeyboardTest, TypedAheadKeysComeInOrder) {
     Console console(port);
     for (const std::string& key : {"a"s, "b"s, "\0"s, "c"s, "\r"s}) EXPECT_EQ(console.ReadKey(), key);
     EXPECT_THROW(console.ReadKey(), InputEnded);
+}
+
+TEST(KeyboardTest, CtrlBreakAndAltLettersGiveZero) {
+    testing_support::KeyPort port;
+    port.keys = {terminal::KeyEvent::Key(terminal::KeyCode::Break, false, false, true), terminal::KeyEvent::Char('x', true)};
+    port.Type("#");
+    Console console(port);
+    EXPECT_EQ(console.ReadKey(), std::string(1, '\0'));
+    EXPECT_EQ(console.ReadKey(), std::string(1, '\0'));
+    EXPECT_EQ(console.ReadKey(), "#");
 }
 
 TEST(KeyboardTest, PaintsTheScreenWithTheCursorHiddenBeforeItWaits) {

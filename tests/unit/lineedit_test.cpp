@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "fake_port.h"
 #include "frame_text.h"
+#include "key_port.h"
 
 namespace console {
 namespace {
@@ -395,6 +396,39 @@ TEST(LineEditorBreakTest, BreakStandsRightAfterTheText) {
     console.MoveCursor(5, 10);
     EXPECT_THROW(console.ReadLine(), Break);
     EXPECT_EQ(RowText(console.ScreenModel().CurrentFrame(), 5), Padded(std::string(9, ' ') + "ABC*Break*", 80));
+}
+
+// ---- Keys only the Windows console gives ----
+
+TEST(LineEditorBreakTest, CtrlBreakIsBreakAsCtrlCIs) {
+    testing_support::KeyPort port;
+    port.Type("ABC");
+    port.keys.push_back(terminal::KeyEvent::Key(terminal::KeyCode::Break, false, false, true));
+    port.Type("more keys\r");
+    Console console(port);
+    console.MoveCursor(5, 10);
+    EXPECT_THROW(console.ReadLine(), Break);
+    EXPECT_EQ(RowText(console.ScreenModel().CurrentFrame(), 5), Padded(std::string(9, ' ') + "ABC*Break*", 80));
+    EXPECT_THROW(console.ReadKey(), InputEnded);
+}
+
+TEST(LineEditorRefusalTest, WhatANameMayNotHoldRingsTheBellAndIsLeftOut) {
+    testing_support::KeyPort port;
+    port.refused = "\"*";
+    port.Type("a\"b*c\r");
+    Console console(port);
+    EXPECT_EQ(console.ReadLine(), "abc");
+    EXPECT_EQ(port.bells, 2);
+}
+
+TEST(LineEditorAltTest, AnAltLetterToldFromEscRingsTheBell) {
+    testing_support::KeyPort port;
+    port.Type("ab");
+    port.keys.push_back(terminal::KeyEvent::Char('x', true));
+    port.Type("c\r");
+    Console console(port);
+    EXPECT_EQ(console.ReadLine(), "abc");
+    EXPECT_EQ(port.bells, 1);
 }
 
 }  // namespace

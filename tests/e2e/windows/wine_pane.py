@@ -1,9 +1,7 @@
 """obmenu.exe under Wine, in an 80x25 tmux pane of a tmux server of its own;
 what the pane shows is read back through a terminal emulator (pyte), so that
 the pictures of the POSIX tests can be used as they are."""
-import itertools
 import os
-import shlex
 import shutil
 import subprocess
 import tempfile
@@ -11,10 +9,10 @@ import time
 
 import pyte
 
-from harness import PcScreen
+from harness import PcScreen, StandInTools
+from tmux_pane import TmuxPane
 
 OBMENU_EXE = os.environ.get("OBMENU_EXE", "")
-SERVERS = itertools.count()
 
 
 def windows_path(path):
@@ -50,7 +48,7 @@ class WinePrefix:
         self.dir = given or tempfile.mkdtemp(prefix="obmenu-wine-")
         self.env = {**os.environ, "WINEPREFIX": self.dir, "WINEDEBUG": "-all", "LANG": "C.UTF-8"}
         if self.own:
-            for command in (["wineboot", "-i"], ["wineserver", "-p"]):
+            for command in (["wineserver", "-p"], ["wineboot", "-i"]):
                 subprocess.run(command, env=self.env, check=True, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
 
@@ -60,21 +58,11 @@ class WinePrefix:
             shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class CmdTools:
+class CmdTools(StandInTools):
     """Stand-in .cmd tools in a folder that Wine finds through WINEPATH. Each
-    appends a marker line with its name and then its arguments, one per line,
-    as cmd.exe gives them (quoted), to a log. Wine's cmd.exe reads '%' in a
-    batch file's arguments once more, as Windows' does not: a recorder .exe
-    stands in where a name holds one."""
-
-    NAMES = ("obedit", "compile", "obcmdf", "ob2dll", "obdb")
-    MARKER = "=== "
-
-    def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="obmenu-cmd-tools-")
-        self.log = os.path.join(self.dir, "calls.log")
-        for name in self.NAMES:
-            self.install(name)
+    logs its name and its arguments as cmd.exe gives them, in quotes. Wine's
+    cmd.exe reads '%' in a batch file's arguments once more, as Windows' does
+    not: a recording program stands in where a name holds one."""
 
     def install(self, name, then=""):
         log = windows_path(self.log)
@@ -84,53 +72,29 @@ class CmdTools:
             script.write("\n".join(lines) + "\n")
 
     def install_recorder(self, name):
-        """The tool as the recorder program, found before any .cmd of its name."""
+        """The tool as the recording program, found before any .cmd of its name."""
         shutil.copy(os.environ["RECORD_ARGUMENTS"], os.path.join(self.dir, name + ".exe"))
 
     def env(self):
         return {"WINEPATH": windows_path(self.dir), "OBMENU_RECORD": windows_path(self.log)}
 
-    def calls(self):
-        """[[tool, argument, ...], ...], each argument without cmd.exe's quotes."""
-        if not os.path.exists(self.log):
-            return []
-        calls = []
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            for line in log.read().splitlines():
-                if line.startswith(self.MARKER):
-                    calls.append([line[len(self.MARKER):]])
-                else:
-                    calls[-1].append(line[1:-1] if len(line) >= 2 and line[0] == line[-1] == '"' else line)
-        return calls
-
-    def close(self):
-        shutil.rmtree(self.dir, ignore_errors=True)
+    def argument(self, line):
+        return line[1:-1] if len(line) >= 2 and line[0] == line[-1] == '"' else line
 
 
-class WinePane:
-    """obmenu.exe in a fresh 80x25 pane (Wine assumes one), in the tools'
-    folder. The pane outlives the program, showing what it left, and its
-    exit status is kept."""
+class WinePane(TmuxPane):
+    """obmenu.exe in a fresh pane (Wine assumes one), in the tools' folder."""
 
     def __init__(self, prefix, tools, env=None):
-        self.dir = tempfile.mkdtemp(prefix="obmenu-wine-pane-")
-        self.socket = f"obmenu-wine-{os.getpid()}-{next(SERVERS)}"
-        self.status_file = os.path.join(self.dir, "status")
-        config = os.path.join(self.dir, "tmux.conf")
-        with open(config, "w") as conf:
-            conf.write("set -g default-terminal screen\nset -g status off\n")
-        self.env = {**prefix.env, **tools.env(), **(env or {})}
-        command = " ".join(shlex.quote(arg) for arg in [
-            # Ctrl-C reaches the pane's whole process group: the shell that
-            # waits for the status must outlive it.
-            "sh", "-c", 'trap : INT; wine "$1"; echo $? > "$2"; exec sleep 600', "sh", OBMENU_EXE, self.status_file])
-        self.tmux("-f", config, "new-session", "-d", "-x", "80", "-y", "25", "-c", tools.dir, command)
+        # Ctrl-C reaches the pane's whole process group: the shell that waits
+        # for the status must outlive it.
+        super().__init__("screen", 'trap : INT; wine "$1"', [OBMENU_EXE], {**prefix.env, **tools.env(), **(env or {})},
+                         cwd=tools.dir)
         self.rows, self.columns = 25, 80
         self.screen = None
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], env=self.env, check=True,
-                              capture_output=True).stdout
+        return self.run_tmux(args)
 
     # -- reading the pane -------------------------------------------------
     def pump(self, timeout):
@@ -184,13 +148,6 @@ class WinePane:
                 self.tmux("send-keys", "-l", "--", key)
 
     # -- the end ----------------------------------------------------------
-    def exit_status(self):
-        if not os.path.exists(self.status_file):
-            return None
-        with open(self.status_file) as status:
-            text = status.read()
-        return int(text) if text.endswith("\n") else None
-
     def wait_exit(self, limit=20, pressing=None):
         """The exit status, once the program has ended; with `pressing`, that
         key is typed again and again meanwhile (the failure report throws
@@ -203,6 +160,3 @@ class WinePane:
         self.wait_for(ended, "obmenu.exe to end", limit)
         return self.exit_status()
 
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env, capture_output=True)
-        shutil.rmtree(self.dir, ignore_errors=True)
