@@ -5,43 +5,17 @@
 #include <vector>
 
 #include "console/console.h"
+#include "key_port.h"
 #include "launcher/launcher.h"
 #include "terminal/input.h"
 #include "terminal/render.h"
 
 namespace {
 
-// A terminal that gives the keys of a script and then ends, as a closed
-// terminal does, so that the launcher stops with its screen painted.
-class ScriptedPort final : public terminal::Port {
-public:
-    explicit ScriptedPort(std::vector<std::string> keys) : keys_(std::move(keys)) {}
-
-    terminal::WriteResult Write(std::string_view) override { return {}; }
-    void Complain(std::string_view) override {}
-    terminal::ReadStatus Read(std::string& into, int) override {
-        if (next_ == keys_.size()) return terminal::ReadStatus::Ended;
-        into += keys_[next_++];
-        return terminal::ReadStatus::Input;
-    }
-    terminal::Size WindowSize() override { return {}; }
-    bool Interactive() const override { return true; }
-    bool Utf8() const override { return true; }
-    terminal::Capabilities TerminalCapabilities() const override { return {}; }
-    std::vector<std::string> Environment() const override { return {}; }
-    terminal::RunStatus Run(const std::string&, const std::vector<std::string>&) override {
-        return terminal::RunStatus::Finished;
-    }
-    int TerminatingSignal() const override { return 0; }
-    void RestoreModes() override {}
-
-private:
-    std::vector<std::string> keys_;
-    std::size_t next_ = 0;
-};
-
 terminal::Frame MenuFrame() {
-    ScriptedPort port({" "});
+    // A key for the title screen, then the end of input, with the menu painted.
+    testing_support::KeyPort port;
+    port.Type(" ");
     console::Console console(port);
     launcher::Launcher launcher(console);
     try {

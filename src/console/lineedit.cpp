@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kTabStop = 8;
 
-
 // Letters and digits, the accented letters of code page 437 among them.
 bool InWord(unsigned char ch) {
     return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
