@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "key_port.h"
 #include "launcher/launcher.h"
-#include "terminal/input.h"
-#include "terminal/render.h"
+#include "terminal/vt/key_decoder.h"
+#include "terminal/vt/renderer.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ terminal::Frame MenuFrame() {
 
 void BM_RenderWholeFrame(benchmark::State& state) {
     const terminal::Frame frame = MenuFrame();
-    terminal::Renderer renderer(true);
+    terminal::vt::Renderer renderer(true);
     std::string out;
     for (auto _ : state) {
         renderer.Forget();
@@ -42,7 +42,7 @@ BENCHMARK(BM_RenderWholeFrame);
 
 void BM_RenderOneCellChange(benchmark::State& state) {
     terminal::Frame frame = MenuFrame();
-    terminal::Renderer renderer(true);
+    terminal::vt::Renderer renderer(true);
     std::string out;
     renderer.Render(frame, {}, out);
     terminal::Cell& cell = frame.at(12, 40);
@@ -76,10 +76,10 @@ void BM_DecodeMixedInput(benchmark::State& state) {
     const std::string input = MixedInput();
     std::size_t keys = 0;
     for (auto _ : state) {
-        terminal::KeyDecoder decoder;
+        terminal::vt::KeyDecoder decoder;
         decoder.Feed(input);
         keys = 0;
-        while (decoder.Next(terminal::KeyDecoder::Tail::Settle)) ++keys;
+        while (decoder.Next(terminal::vt::KeyDecoder::Tail::Settle)) ++keys;
         benchmark::DoNotOptimize(keys);
     }
     state.counters["keys"] = static_cast<double>(keys);

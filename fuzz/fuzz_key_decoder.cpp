@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "check.h"
-#include "terminal/input.h"
+#include "terminal/vt/key_decoder.h"
 
 namespace {
 
 using fuzz::Require;
 using terminal::KeyCode;
-using terminal::KeyDecoder;
+using terminal::vt::KeyDecoder;
 using terminal::KeyEvent;
 
 constexpr std::size_t kLongestRead = 32;

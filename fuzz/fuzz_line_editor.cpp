@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "console/lineedit.h"
 #include "fake_port.h"
-#include "terminal/render.h"
+#include "terminal/vt/renderer.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (port.input.empty()) break;
     }
     fuzz::RequireCursorOnScreen(console.ScreenModel());
-    terminal::Renderer renderer(port.utf8);
+    terminal::vt::Renderer renderer(port.utf8);
     std::string picture;
     renderer.Render(console.ScreenModel().CurrentFrame(), picture_size, picture);
     if (!port.utf8) RequireAscii(picture);

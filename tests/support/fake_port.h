@@ -1,16 +1,18 @@
 #pragma once
 // A terminal that serves scripted input and records what the console sends
-// and which commands it runs: the bytes' port over a scripted device.
+// and which commands it runs: the bytes' port over a scripted stream and host.
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "terminal/byte_device.h"
-#include "terminal/vt_port.h"
+#include "terminal/vt/byte_stream.h"
+#include "terminal/vt/host.h"
+#include "terminal/vt/vt_port.h"
 
 namespace testing_support {
 
-class FakeDevice : public terminal::ByteDevice {
+class FakeTerminal : public terminal::vt::ByteStream, public terminal::vt::Host {
 public:
     struct Run {
         std::string program;
@@ -30,10 +32,10 @@ public:
     terminal::Size size;
     bool interactive = false;
     bool utf8 = true;
-    terminal::Capabilities capabilities;
+    terminal::vt::Capabilities capabilities;
     bool modes_restored = false;
     // What every write gives; only a write that goes out is recorded.
-    terminal::WriteResult write_result;
+    terminal::vt::WriteResult write_result;
     std::vector<std::string> complaints;
 
     void Type(std::string bytes) { input.push_back(std::move(bytes)); }
@@ -45,41 +47,65 @@ public:
         Type("\x1b[1;2R");
     }
 
-    terminal::WriteResult Write(std::string_view bytes) override {
-        if (write_result.status == terminal::WriteStatus::Written) output.append(bytes);
+    terminal::vt::WriteResult Write(std::string_view bytes) override {
+        if (write_result.status == terminal::vt::WriteStatus::Written) output.append(bytes);
         return write_result;
     }
-    void Complain(std::string_view line) override { complaints.emplace_back(line); }
-    terminal::ReadStatus Read(std::string& into, int timeout_ms) override {
+    terminal::vt::ReadStatus Read(std::string& into, int timeout_ms) override {
+        using terminal::vt::ReadStatus;
         for (;;) {
             if (input.empty())
-                return input_stays_open && timeout_ms >= 0 ? terminal::ReadStatus::Timeout
-                                                           : terminal::ReadStatus::Ended;
+                return input_stays_open && timeout_ms >= 0 ? ReadStatus::Timeout : ReadStatus::Ended;
             std::string chunk = std::move(input.front());
             input.pop_front();
             if (!chunk.empty()) {
                 into += chunk;
-                return terminal::ReadStatus::Input;
+                return ReadStatus::Input;
             }
-            if (timeout_ms >= 0) return terminal::ReadStatus::Timeout;
+            if (timeout_ms >= 0) return ReadStatus::Timeout;
         }
     }
     terminal::Size WindowSize() override { return size; }
+
     bool Interactive() const override { return interactive; }
     bool Utf8() const override { return utf8; }
-    terminal::Capabilities TerminalCapabilities() const override { return capabilities; }
+    terminal::vt::Capabilities TerminalCapabilities() const override { return capabilities; }
+    int TerminatingSignal() const override { return 0; }
     terminal::RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
         runs.push_back({program, arguments});
         return run_status;
     }
-    int TerminatingSignal() const override { return 0; }
     void RestoreModes() override { modes_restored = true; }
+    void Complain(std::string_view line) override { complaints.emplace_back(line); }
 };
 
-// Set the device's fields before the console first uses the port.
-class FakePort : public FakeDevice, public terminal::VtPort {
+// The VT port over the fake terminal, built when the console first uses
+// it, so that a test sets the terminal's fields first.
+class FakePort : public FakeTerminal, public terminal::Port {
 public:
-    FakePort() : VtPort(static_cast<FakeDevice&>(*this)) {}
+    terminal::Result Show(const terminal::Frame& frame) override { return Vt().Show(frame); }
+    void Bell() override { Vt().Bell(); }
+    terminal::Result NextKey(terminal::KeyEvent& key, int timeout_ms) override { return Vt().NextKey(key, timeout_ms); }
+    bool KeyWaiting() override { return Vt().KeyWaiting(); }
+    void DiscardTypeahead() override { Vt().DiscardTypeahead(); }
+    bool Interactive() const override { return interactive; }
+    bool NameHolds(std::uint8_t ch) const override { return vt_ ? vt_->NameHolds(ch) : true; }
+    terminal::RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override {
+        return Vt().Run(program, arguments);
+    }
+    std::optional<std::pair<int, int>> CursorPosition() const override {
+        return vt_ ? vt_->CursorPosition() : std::nullopt;
+    }
+    terminal::Result Release(const terminal::Frame& frame) override { return Vt().Release(frame); }
+    void Complain(std::string_view line) override { FakeTerminal::Complain(line); }
+
+private:
+    terminal::vt::VtPort& Vt() {
+        if (!vt_) vt_.emplace(static_cast<FakeTerminal&>(*this), static_cast<FakeTerminal&>(*this));
+        return *vt_;
+    }
+
+    std::optional<terminal::vt::VtPort> vt_;
 };
 
 }  // namespace testing_support

@@ -9,8 +9,8 @@
 #include "fake_port.h"
 #include "frame_text.h"
 #include "launcher/launcher.h"
-#include "terminal/handover.h"
-#include "terminal/input.h"
+#include "terminal/vt/modes.h"
+#include "terminal/vt/key_decoder.h"
 
 namespace launcher {
 namespace {
@@ -119,7 +119,7 @@ public:
     terminal::RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
         output_before_run = output;
         if (!typed_during_run.empty()) Type(std::exchange(typed_during_run, ""));
-        return FakeDevice::RunCommand(program, arguments);
+        return FakeTerminal::RunCommand(program, arguments);
     }
 
     std::string typed_during_run;
@@ -148,8 +148,8 @@ TEST(ActionsTest, WhatTheToolLeftSwitchedOnIsPutBackBeforeThePauseAfterTheCursor
         LauncherRun program(port);
         EXPECT_EQ(program.Run("t3"), 0);
         const std::string after_run = port.output.substr(port.output_before_run.size());
-        const auto question = after_run.find(terminal::KeyDecoder::kCursorPositionQuestion);
-        const auto modes = after_run.find(terminal::kModesAfterCommand);
+        const auto question = after_run.find(terminal::vt::KeyDecoder::kCursorPositionQuestion);
+        const auto modes = after_run.find(terminal::vt::kModesAfterCommand);
         const auto pause = after_run.find("Press any key to continue...");
         ASSERT_NE(modes, std::string::npos);
         EXPECT_LT(modes, pause);

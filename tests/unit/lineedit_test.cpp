@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Notes how the cursor looks each time the editor waits for a key.
 class WatchingPort : public testing_support::FakePort {
 public:
-    terminal::ReadStatus Read(std::string& into, int timeout_ms) override {
+    terminal::vt::ReadStatus Read(std::string& into, int timeout_ms) override {
         if (timeout_ms < 0 && console != nullptr) {
             const Frame& frame = console->ScreenModel().CurrentFrame();
             waits.emplace_back(frame.cursor_visible, frame.cursor_shape);

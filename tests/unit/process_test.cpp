@@ -171,7 +171,7 @@ TEST_F(ProgramEndTest, BreakOnTheConsoleAwaitsAKeyOnTheNextLine) {
 
 struct WriteCase {
     const char* name;
-    terminal::WriteResult result;
+    terminal::vt::WriteResult result;
     bool ends_at_once;  // EndProgram before anything else is written
     int status;
     std::vector<std::string> complaints;
@@ -199,8 +199,8 @@ TEST_P(WriteFailureTest, OnlyTheTerminalGoingAwayIsTheEndOfInput) {
     EXPECT_TRUE(port.modes_restored);
 }
 
-const terminal::WriteResult kFullDevice{terminal::WriteStatus::Failed, "No space left on device"};
-const terminal::WriteResult kTerminalGone{terminal::WriteStatus::Gone, ""};
+const terminal::vt::WriteResult kFullDevice{terminal::vt::WriteStatus::Failed, "No space left on device"};
+const terminal::vt::WriteResult kTerminalGone{terminal::vt::WriteStatus::Gone, ""};
 const std::vector<std::string> kFullDeviceComplaint{"obmenu: cannot write to the terminal: No space left on device"};
 
 INSTANTIATE_TEST_SUITE_P(Writes, WriteFailureTest,

@@ -17,7 +17,7 @@
 
 #include "terminal/posix/signals.h"
 
-namespace terminal::job {
+namespace terminal::posix {
 namespace {
 
 // How often processes without a descriptor are looked at again.
@@ -75,7 +75,7 @@ bool ReadsFrom(pid_t pid, const struct stat& input) {
     return errno == EACCES;
 }
 
-std::vector<pid_t> Members(Which which) {
+std::vector<pid_t> Members(JobPart part) {
     const pid_t self = getpid();
     const pid_t group = getpgrp();
     struct stat input {};
@@ -89,7 +89,7 @@ std::vector<pid_t> Members(Which which) {
         Entry entry{};
         if (*end != '\0' || pid <= 0 || pid == self || !ReadEntry(static_cast<pid_t>(pid), entry)) continue;
         if (!entry.live || entry.group != group || !Descends(entry, self)) continue;
-        if (which == Which::Readers && !(has_input && ReadsFrom(entry.pid, input))) continue;
+        if (part == JobPart::Readers && !(has_input && ReadsFrom(entry.pid, input))) continue;
         members.push_back(entry.pid);
     }
     closedir(proc);
@@ -100,46 +100,46 @@ std::vector<pid_t> Members(Which which) {
 
 void AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
-Process::Process(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
+JobProcess::JobProcess(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
 
-Process::~Process() {
+JobProcess::~JobProcess() {
     if (fd_ >= 0) close(fd_);
 }
 
-Process::Process(Process&& other) noexcept : pid_(other.pid_), fd_(std::exchange(other.fd_, -1)) {}
+JobProcess::JobProcess(JobProcess&& other) noexcept : pid_(other.pid_), fd_(std::exchange(other.fd_, -1)) {}
 
-Process& Process::operator=(Process&& other) noexcept {
+JobProcess& JobProcess::operator=(JobProcess&& other) noexcept {
     std::swap(pid_, other.pid_);
     std::swap(fd_, other.fd_);
     return *this;
 }
 
-void Process::Signal(int sig) const {
+void JobProcess::Signal(int sig) const {
     if (fd_ >= 0)
         syscall(SYS_pidfd_send_signal, fd_, sig, nullptr, 0);
     else
         kill(pid_, sig);
 }
 
-std::vector<Process> Find(Which which) {
-    std::vector<Process> held;
-    for (pid_t pid : Members(which)) held.emplace_back(pid);
-    const std::vector<pid_t> still = Members(which);
-    std::erase_if(held, [&](const Process& process) {
+std::vector<JobProcess> FindJob(JobPart part) {
+    std::vector<JobProcess> held;
+    for (pid_t pid : Members(part)) held.emplace_back(pid);
+    const std::vector<pid_t> still = Members(part);
+    std::erase_if(held, [&](const JobProcess& process) {
         return std::find(still.begin(), still.end(), process.Pid()) == still.end();
     });
     return held;
 }
 
-void WaitForAnyEnd(std::span<const Process> processes, int timeout_ms) {
-    std::vector<pollfd> fds{{signals::WakeFd(), POLLIN, 0}};
-    for (const Process& process : processes) {
+void WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms) {
+    std::vector<pollfd> fds{{WakeFd(), POLLIN, 0}};
+    for (const JobProcess& process : processes) {
         if (process.fd_ >= 0)
             fds.push_back({process.fd_, POLLIN, 0});
         else if (timeout_ms < 0 || timeout_ms > kLookAgainMs)
             timeout_ms = kLookAgainMs;
     }
-    if (poll(fds.data(), fds.size(), timeout_ms) > 0 && (fds[0].revents & POLLIN)) signals::DrainWakeFd();
+    if (poll(fds.data(), fds.size(), timeout_ms) > 0 && (fds[0].revents & POLLIN)) DrainWakeFd();
 }
 
-}  // namespace terminal::job
+}  // namespace terminal::posix

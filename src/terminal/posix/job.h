@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace terminal::job {
+namespace terminal::posix {
 
 // Makes the launcher the reaper of its orphaned descendants, so that they
 // stay in its tree and leave no zombie behind.
@@ -14,34 +14,34 @@ void AdoptOrphans();
 
 // A process held by a descriptor that goes on meaning it when its number
 // is used again (where the system has none, by its number alone).
-class Process {
+class JobProcess {
 public:
-    explicit Process(pid_t pid);
-    ~Process();
-    Process(Process&& other) noexcept;
-    Process& operator=(Process&& other) noexcept;
+    explicit JobProcess(pid_t pid);
+    ~JobProcess();
+    JobProcess(JobProcess&& other) noexcept;
+    JobProcess& operator=(JobProcess&& other) noexcept;
 
     pid_t Pid() const { return pid_; }
     void Signal(int sig) const;
 
 private:
-    friend void WaitForAnyEnd(std::span<const Process> processes, int timeout_ms);
+    friend void WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms);
 
     pid_t pid_;
     int fd_;
 };
 
-enum class Which {
+enum class JobPart {
     All,      // every process of the job
     Readers,  // those whose standard input is the launcher's: they read the keyboard
 };
 
 // The job's processes. Each is held before it is found to belong, so that
 // the process held is the one found.
-std::vector<Process> Find(Which which);
+std::vector<JobProcess> FindJob(JobPart part);
 
 // Waits until one of the processes ends or a signal arrives, at most
 // `timeout_ms` (-1: no limit).
-void WaitForAnyEnd(std::span<const Process> processes, int timeout_ms = -1);
+void WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms = -1);
 
-}  // namespace terminal::job
+}  // namespace terminal::posix

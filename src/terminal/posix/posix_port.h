@@ -1,19 +1,23 @@
 #pragma once
 // The terminal on standard input and output, as a port of bytes.
+#include "terminal/posix/host.h"
 #include "terminal/posix/tty.h"
-#include "terminal/vt_port.h"
+#include "terminal/vt/vt_port.h"
 
 namespace terminal::posix {
 
-class PosixPort final : public VtPort {
+// Built before the port, which reads them from the start.
+struct PosixTerminal {
+    Tty tty;
+    PosixHost host{tty};
+};
+
+class PosixPort final : private PosixTerminal, public vt::VtPort {
 public:
-    PosixPort() : VtPort(tty_) {}
+    PosixPort() : VtPort(tty, host) {}
 
     // Ends the process by the terminating signal that arrived.
-    [[noreturn]] void EndTerminated() { tty_.EndBySignal(); }
-
-private:
-    Tty tty_;
+    [[noreturn]] void EndTerminated() { host.EndBySignal(); }
 };
 
 }  // namespace terminal::posix

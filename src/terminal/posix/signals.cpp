@@ -9,9 +9,9 @@
 
 #include <iterator>
 
-#include "terminal/handover.h"
+#include "terminal/vt/modes.h"
 
-namespace terminal::signals {
+namespace terminal::posix {
 namespace {
 
 int wake_pipe[2] = {-1, -1};
@@ -54,7 +54,7 @@ void OnWindowChange(int) {
 void ReleaseTerminal() {
     if (handed_over) return;
     if (found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kGivenBackAtOnce.data(), kGivenBackAtOnce.size());
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, vt::kGivenBackAtOnce.data(), vt::kGivenBackAtOnce.size());
 }
 
 void Handle(int sig, void (*handler)(int), int flags = 0) {
@@ -121,7 +121,7 @@ void NoteInherited() {
 
 }  // namespace
 
-void Install(const termios* modes) {
+void InstallSignalHandlers(const termios* modes) {
     if (wake_pipe[0] < 0) {
         if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     }
@@ -153,7 +153,7 @@ void DrainWakeFd() {
     }
 }
 
-int Terminating() { return terminating; }
+int PendingTermination() { return terminating; }
 
 bool ResizePending() { return resized != 0; }
 
@@ -184,7 +184,7 @@ bool ReapChildren(pid_t watched) {
     return reaped_watched;
 }
 
-Inheritance::Inheritance() {
+SignalInheritance::SignalInheritance() {
     // Every bit, not sigfillset: that leaves out the C library's own
     // signals, which posix_spawn would then leave ignored in the command.
     std::memset(&defaults_, 0xFF, sizeof defaults_);
@@ -203,11 +203,11 @@ Inheritance::Inheritance() {
     for (const auto& [sig, handler] : handled_) signal(sig, SIG_IGN);
 }
 
-Inheritance::~Inheritance() {
+SignalInheritance::~SignalInheritance() {
     for (const auto& [sig, handler] : handled_) sigaction(sig, &handler, nullptr);
     sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
 }
 
-const sigset_t& Inheritance::Mask() const { return mask_at_start; }
+const sigset_t& SignalInheritance::Mask() const { return mask_at_start; }
 
-}  // namespace terminal::signals
+}  // namespace terminal::posix

@@ -8,20 +8,20 @@
 #include <utility>
 #include <vector>
 
-namespace terminal::signals {
+namespace terminal::posix {
 
 // Notes the dispositions and mask the program inherited, and installs the
 // handlers. `modes` (may be null) are put back, with the terminal's own
 // colours and cursor, before a crash or a stop from outside takes the
 // terminal away.
-void Install(const termios* modes);
+void InstallSignalHandlers(const termios* modes);
 
 // The read end of the wake-up pipe: readable once a signal has arrived.
 int WakeFd();
 void DrainWakeFd();
 
 // The terminating signal that arrived (SIGTERM, SIGHUP, SIGQUIT, SIGINT), or 0.
-int Terminating();
+int PendingTermination();
 // True once per window change (or continue after a stop).
 bool TakeResized();
 // A window change waits to be taken.
@@ -41,12 +41,12 @@ bool ReapChildren(pid_t watched = 0);
 // they were ignored at start are ignored again, for a command spawned
 // meanwhile to inherit; they are held blocked, so that one that arrives
 // then waits for its handler.
-class Inheritance {
+class SignalInheritance {
 public:
-    Inheritance();
-    ~Inheritance();
-    Inheritance(const Inheritance&) = delete;
-    Inheritance& operator=(const Inheritance&) = delete;
+    SignalInheritance();
+    ~SignalInheritance();
+    SignalInheritance(const SignalInheritance&) = delete;
+    SignalInheritance& operator=(const SignalInheritance&) = delete;
 
     // Every signal that was not ignored at start, for the default action.
     const sigset_t& Defaults() const { return defaults_; }
@@ -59,4 +59,4 @@ private:
     sigset_t mask_before_;
 };
 
-}  // namespace terminal::signals
+}  // namespace terminal::posix

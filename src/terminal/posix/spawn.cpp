@@ -2,6 +2,8 @@
 // the signal dispositions and mask the launcher inherited, the launcher out
 // of the way of the keyboard's signals, and a wait that lasts as long as
 // anything of the job reads the keyboard and still hears terminating signals.
+#include "terminal/posix/spawn.h"
+
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
@@ -12,9 +14,7 @@
 #include <set>
 
 #include "terminal/posix/job.h"
-#include "terminal/posix/shell_command.h"
 #include "terminal/posix/signals.h"
-#include "terminal/posix/tty.h"
 
 extern char** environ;
 
@@ -35,7 +35,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    const signals::Inheritance inherited;
+    const SignalInheritance inherited;
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setsigdefault(&attributes, &inherited.Defaults());
@@ -53,13 +53,13 @@ public:
     explicit Interpreter(pid_t pid) : process_(pid) {}
 
     bool Ended() {
-        ended_ = ended_ || signals::ReapChildren(process_.Pid());
+        ended_ = ended_ || ReapChildren(process_.Pid());
         return ended_;
     }
-    const job::Process& Process() const { return process_; }
+    const JobProcess& Process() const { return process_; }
 
 private:
-    job::Process process_;
+    JobProcess process_;
     bool ended_ = false;
 };
 
@@ -69,20 +69,20 @@ void EndJob(Interpreter& interpreter, int sig) {
     const auto deadline = Clock::now() + kGraceBeforeKill;
     std::set<pid_t> asked;
     for (;;) {
-        std::vector<job::Process> left = job::Find(job::Which::All);
+        std::vector<JobProcess> left = FindJob(JobPart::All);
         const bool interpreter_left = !interpreter.Ended();
         if (!interpreter_left && left.empty()) return;
         const bool late = Clock::now() >= deadline;
-        const auto tell = [&](const job::Process& process) {
+        const auto tell = [&](const JobProcess& process) {
             if (late)
                 process.Signal(SIGKILL);
             else if (asked.insert(process.Pid()).second)
                 process.Signal(sig);
         };
         if (interpreter_left) tell(interpreter.Process());
-        for (const job::Process& process : left) tell(process);
+        for (const JobProcess& process : left) tell(process);
         const auto until_deadline = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        job::WaitForAnyEnd(left, late ? kLookAgainMs : std::clamp<int>(until_deadline, 0, kLookAgainMs));
+        WaitForAnyEnd(left, late ? kLookAgainMs : std::clamp<int>(until_deadline, 0, kLookAgainMs));
     }
 }
 
@@ -92,49 +92,28 @@ void EndJob(Interpreter& interpreter, int sig) {
 RunStatus WaitForJob(pid_t pid) {
     Interpreter interpreter(pid);
     for (;;) {
-        if (const int sig = signals::Terminating(); sig != 0) {
+        if (const int sig = PendingTermination(); sig != 0) {
             EndJob(interpreter, sig);
             return RunStatus::Terminated;
         }
         if (!interpreter.Ended()) {
-            job::WaitForAnyEnd({&interpreter.Process(), 1});
+            WaitForAnyEnd({&interpreter.Process(), 1});
             continue;
         }
-        const std::vector<job::Process> readers = job::Find(job::Which::Readers);
+        const std::vector<JobProcess> readers = FindJob(JobPart::Readers);
         if (readers.empty()) return RunStatus::Finished;
-        job::WaitForAnyEnd(readers);
+        WaitForAnyEnd(readers);
     }
-}
-
-std::vector<std::string> Environment() {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
-    return entries;
 }
 
 }  // namespace
 
-RunStatus Tty::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
-    return RunInterpreter(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
-}
-
-RunStatus Tty::RunInterpreter(const std::string& interpreter, const std::vector<std::string>& arguments) {
-    job::AdoptOrphans();
-    RestoreModes();
-    signals::HandOver(true);
+RunStatus RunJob(const std::string& program, const std::vector<std::string>& arguments) {
     pid_t pid = 0;
-    const int error = Spawn(interpreter, arguments, pid);
-    RunStatus result = RunStatus::Finished;
-    if (error == ENOMEM || error == EAGAIN)
-        result = RunStatus::NoMemory;
-    else if (error != 0)
-        result = RunStatus::CannotStart;
-    else
-        result = WaitForJob(pid);
-    signals::HandOver(false);
-    signals::ReapChildren();  // those that ended while the wait had them
-    EnterRawMode();
-    return result;
+    const int error = Spawn(program, arguments, pid);
+    if (error == ENOMEM || error == EAGAIN) return RunStatus::NoMemory;
+    if (error != 0) return RunStatus::CannotStart;
+    return WaitForJob(pid);
 }
 
 }  // namespace terminal::posix

@@ -5,11 +5,11 @@
 
 #include <term.h>
 
-namespace terminal {
+namespace terminal::posix {
 namespace {
 
 // Only the terminfo entry itself: no curses screen is set up.
-void ReadErase(Capabilities& capabilities) {
+void ReadErase(vt::Capabilities& capabilities) {
     int found = 0;
     setupterm(nullptr, STDOUT_FILENO, &found);
     if (found != 1) return;
@@ -19,20 +19,20 @@ void ReadErase(Capabilities& capabilities) {
     del_curterm(cur_term);
 }
 
-RowStart RowStartOf(const termios& modes) {
-    if ((modes.c_oflag & OPOST) == 0) return RowStart::CarriageReturnLineFeed;
-    if ((modes.c_oflag & OCRNL) != 0) return RowStart::AbsoluteMove;
-    if ((modes.c_oflag & ONLCR) != 0) return RowStart::LineFeed;
-    return RowStart::CarriageReturnLineFeed;
+vt::RowStart RowStartOf(const termios& modes) {
+    if ((modes.c_oflag & OPOST) == 0) return vt::RowStart::CarriageReturnLineFeed;
+    if ((modes.c_oflag & OCRNL) != 0) return vt::RowStart::AbsoluteMove;
+    if ((modes.c_oflag & ONLCR) != 0) return vt::RowStart::LineFeed;
+    return vt::RowStart::CarriageReturnLineFeed;
 }
 
 }  // namespace
 
-Capabilities LookUpCapabilities() {
-    Capabilities capabilities;
+vt::Capabilities LookUpCapabilities() {
+    vt::Capabilities capabilities;
     ReadErase(capabilities);
     if (termios modes{}; tcgetattr(STDOUT_FILENO, &modes) == 0) capabilities.row_start = RowStartOf(modes);
     return capabilities;
 }
 
-}  // namespace terminal
+}  // namespace terminal::posix

@@ -1,11 +1,11 @@
 #pragma once
 // What the terminal on standard output can do beyond the common sequences.
-#include "terminal/capabilities.h"
+#include "terminal/vt/capabilities.h"
 
-namespace terminal {
+namespace terminal::posix {
 
 // Erasing as the terminfo entry of TERM has it (no entry, no erasing), and
 // the start of a row as the terminal driver's output modes allow.
-Capabilities LookUpCapabilities();
+vt::Capabilities LookUpCapabilities();
 
-}  // namespace terminal
+}  // namespace terminal::posix

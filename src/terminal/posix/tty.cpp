@@ -1,10 +1,7 @@
 #include "terminal/posix/tty.h"
 
 #include <cerrno>
-#include <clocale>
-#include <csignal>
 #include <cstring>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -13,19 +10,11 @@
 #include <chrono>
 
 #include "terminal/posix/signals.h"
-#include "terminal/posix/terminfo.h"
 
 namespace terminal::posix {
 
-Tty::Tty() {
-    std::setlocale(LC_CTYPE, "");
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    found_ = std::make_unique<termios>();
+Tty::Tty() : found_(std::make_unique<termios>()) {
     if (tcgetattr(STDIN_FILENO, found_.get()) != 0) found_.reset();
-    interactive_ = found_ && isatty(STDOUT_FILENO);
-    capabilities_ = LookUpCapabilities();
-    signals::Install(found_.get());
-    EnterRawMode();
 }
 
 Tty::~Tty() { RestoreModes(); }
@@ -53,22 +42,22 @@ constexpr int kEndingWriteLimitMs = 1000;
 
 namespace {
 
-WriteResult Gone() { return {WriteStatus::Gone, {}}; }
-WriteResult Failure(int error) { return {WriteStatus::Failed, std::strerror(error)}; }
+vt::WriteResult Gone() { return {vt::WriteStatus::Gone, {}}; }
+vt::WriteResult Failure(int error) { return {vt::WriteStatus::Failed, std::strerror(error)}; }
 
 }  // namespace
 
 // Written when a write can go out, or what keeps it from going out.
-WriteResult Tty::WaitWritable() {
-    pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {signals::WakeFd(), POLLIN, 0}};
+vt::WriteResult Tty::WaitWritable() {
+    pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {WakeFd(), POLLIN, 0}};
     for (;;) {
-        const int ready = poll(fds, 2, signals::Terminating() != 0 ? kEndingWriteLimitMs : -1);
+        const int ready = poll(fds, 2, PendingTermination() != 0 ? kEndingWriteLimitMs : -1);
         if (ready == 0) return Gone();
         if (ready < 0) {
             if (errno == EINTR) continue;
             return Failure(errno);
         }
-        if (fds[1].revents & POLLIN) signals::DrainWakeFd();
+        if (fds[1].revents & POLLIN) DrainWakeFd();
         if (fds[0].revents & POLLNVAL) return Failure(EBADF);
         if (fds[0].revents & POLLHUP) return Gone();
         // An error condition is for the write to tell.
@@ -79,9 +68,9 @@ WriteResult Tty::WaitWritable() {
 // A write blocks while the terminal does not read; a signal interrupts it,
 // and the wait goes on in poll, where a terminating signal limits it. Only
 // the terminal going away ends the input; any other error is a failure.
-WriteResult Tty::Write(std::string_view bytes) {
+vt::WriteResult Tty::Write(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (WriteResult waited = WaitWritable(); waited.status != WriteStatus::Written) return waited;
+        if (vt::WriteResult waited = WaitWritable(); waited.status != vt::WriteStatus::Written) return waited;
         const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (n > 0)
             bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -93,22 +82,16 @@ WriteResult Tty::Write(std::string_view bytes) {
     return {};
 }
 
-void Tty::Complain(std::string_view line) {
-    std::string text(line);
-    text += '\n';
-    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, text.data(), text.size());
-}
-
-ReadStatus Tty::Read(std::string& into, int timeout_ms) {
+vt::ReadStatus Tty::Read(std::string& into, int timeout_ms) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::WakeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
     for (;;) {
-        if (signals::Terminating() != 0) return ReadStatus::Terminated;
+        if (PendingTermination() != 0) return vt::ReadStatus::Terminated;
         // Keys go before a repaint, so that a storm of window changes,
         // each repainting everything, cannot keep them waiting for ever.
         int wait = -1;
-        if (signals::ResizePending()) {
+        if (ResizePending()) {
             wait = 0;
         } else if (timeout_ms >= 0) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -117,25 +100,25 @@ ReadStatus Tty::Read(std::string& into, int timeout_ms) {
         int ready = poll(fds, 2, wait);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            return ReadStatus::Ended;
+            return vt::ReadStatus::Ended;
         }
-        if (fds[1].revents & POLLIN) signals::DrainWakeFd();
-        if (fds[0].revents & POLLNVAL) return ReadStatus::Ended;
+        if (fds[1].revents & POLLIN) DrainWakeFd();
+        if (fds[0].revents & POLLNVAL) return vt::ReadStatus::Ended;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[4096];
             ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
             if (n > 0) {
                 into.append(buffer, static_cast<std::size_t>(n));
-                return ReadStatus::Input;
+                return vt::ReadStatus::Input;
             }
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            return ReadStatus::Ended;  // end of file, or the terminal is gone (EIO)
+            return vt::ReadStatus::Ended;  // end of file, or the terminal is gone (EIO)
         }
-        if (signals::TakeResized()) {
+        if (TakeResized()) {
             EnterRawMode();  // also after a stop and continue
-            return ReadStatus::Resized;
+            return vt::ReadStatus::Resized;
         }
-        if (ready == 0) return ReadStatus::Timeout;
+        if (ready == 0) return vt::ReadStatus::Timeout;
     }
 }
 
@@ -144,19 +127,6 @@ Size Tty::WindowSize() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
         return {ws.ws_row, ws.ws_col};
     return {};
-}
-
-int Tty::TerminatingSignal() const { return signals::Terminating(); }
-
-void Tty::EndBySignal() {
-    const int sig = signals::Terminating();
-    signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(sig);
-    _exit(128 + sig);  // a signal whose default is not to end the process
 }
 
 }  // namespace terminal::posix

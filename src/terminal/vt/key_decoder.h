@@ -10,7 +10,7 @@
 
 #include "terminal/keys.h"
 
-namespace terminal {
+namespace terminal::vt {
 
 class KeyDecoder {
 public:
@@ -74,4 +74,4 @@ private:
     bool utf8_;
 };
 
-}  // namespace terminal
+}  // namespace terminal::vt

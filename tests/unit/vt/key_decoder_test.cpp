@@ -1,4 +1,4 @@
-#include "terminal/input.h"
+#include "terminal/vt/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "key_event_print.h"
 
-namespace terminal {
+namespace terminal::vt {
 
 namespace {
 
@@ -448,4 +448,4 @@ TEST(KeyDecoderLongInput, EveryKeyOfALongReadIsDecoded) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace terminal::vt

@@ -1,4 +1,4 @@
-#include "terminal/render.h"
+#include "terminal/vt/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "terminal/cp437.h"
 
-namespace terminal {
+namespace terminal::vt {
 namespace {
 
 // ---- A terminal that replays what the renderer sends ----
@@ -794,4 +794,4 @@ TEST(RendererTest, TheProbedCellsAreNotSentAgain) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace terminal::vt

@@ -1,10 +1,10 @@
-#include "terminal/vt_port.h"
+#include "terminal/vt/vt_port.h"
 
 #include <chrono>
 
-#include "terminal/handover.h"
+#include "terminal/vt/modes.h"
 
-namespace terminal {
+namespace terminal::vt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -20,29 +20,30 @@ int Left(Clock::time_point deadline, int timeout_ms) {
 
 }  // namespace
 
-VtPort::Codecs& VtPort::Terminal() {
-    if (!codecs_) {
-        codecs_.emplace(Codecs{Renderer(device_.Utf8(), device_.TerminalCapabilities()), KeyDecoder(device_.Utf8()),
-                               device_.WindowSize()});
-        if (device_.Interactive()) Probe();
-    }
-    return *codecs_;
-}
+VtPort::VtPort(ByteStream& stream, Host& host)
+    : stream_(stream),
+      host_(host),
+      renderer_(host.Utf8(), host.TerminalCapabilities()),
+      decoder_(host.Utf8()),
+      size_(stream.WindowSize()) {}
 
 void VtPort::Probe() {
-    codecs_->renderer.AppendRepeatProbe(pending_);
-    codecs_->renderer.TakeRepeatProbeAnswer(AskCursorPosition());
+    if (probed_) return;
+    probed_ = true;
+    if (!host_.Interactive()) return;
+    renderer_.AppendRepeatProbe(pending_);
+    renderer_.TakeRepeatProbeAnswer(AskCursorPosition());
 }
 
 Result VtPort::Write(const std::string& bytes) {
     if (bytes.empty()) return {};
-    WriteResult written = device_.Write(bytes);
+    WriteResult written = stream_.Write(bytes);
     switch (written.status) {
     case WriteStatus::Written:
         return {};
     case WriteStatus::Gone:
         // A terminal that stopped taking output when a terminating signal came is not gone.
-        return {device_.TerminatingSignal() != 0 ? Outcome::Terminated : Outcome::Ended, {}};
+        return {host_.TerminatingSignal() != 0 ? Outcome::Terminated : Outcome::Ended, {}};
     case WriteStatus::Failed:
         break;
     }
@@ -50,13 +51,13 @@ Result VtPort::Write(const std::string& bytes) {
 }
 
 std::string VtPort::Output(const Frame& frame) {
-    Codecs& terminal = Terminal();
+    Probe();
     std::string bytes;
     if (bell_) bytes += kBell;
     bell_ = false;
     bytes += pending_;
     pending_.clear();
-    terminal.renderer.Render(frame, terminal.size, bytes);
+    renderer_.Render(frame, size_, bytes);
     return bytes;
 }
 
@@ -66,21 +67,21 @@ Result VtPort::Show(const Frame& frame) {
 }
 
 Result VtPort::Fill(int timeout_ms, bool& got_input) {
-    Codecs& terminal = Terminal();
+    Probe();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     got_input = false;
     for (int wait = timeout_ms;; wait = Left(deadline, timeout_ms)) {
         std::string bytes;
-        switch (device_.Read(bytes, wait)) {
+        switch (stream_.Read(bytes, wait)) {
         case ReadStatus::Input:
-            terminal.decoder.Feed(bytes);
+            decoder_.Feed(bytes);
             got_input = true;
             return {};
         case ReadStatus::Timeout:
             return {};
         case ReadStatus::Resized:
-            terminal.size = device_.WindowSize();
-            terminal.renderer.Forget();
+            size_ = stream_.WindowSize();
+            renderer_.Forget();
             if (shown_ != nullptr) {
                 if (Result shown = Write(Output(*shown_)); shown.outcome != Outcome::Done) return shown;
             }
@@ -102,7 +103,7 @@ bool VtPort::TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail) {
         queue_.pop_front();
         return true;
     }
-    while (auto decoded = Terminal().decoder.Next(tail)) {
+    while (auto decoded = decoder_.Next(tail)) {
         if (decoded->kind == KeyEvent::Kind::CursorReport) continue;
         key = *decoded;
         return true;
@@ -119,7 +120,7 @@ Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
         if (ended_) return TakeDecoded(key, KeyDecoder::Tail::Settle) ? Result{} : Result{Outcome::Ended, {}};
         const int left = Left(deadline, timeout_ms);
         if (left == 0 && !first) return {Outcome::Timeout, {}};
-        const bool partial = Terminal().decoder.HasPartial();
+        const bool partial = decoder_.HasPartial();
         constexpr int kSequence = KeyDecoder::kSequenceTimeoutMs;
         const int wait = partial && (left < 0 || left >= kSequence) ? kSequence : left;
         bool got_input = false;
@@ -137,24 +138,22 @@ bool VtPort::KeyWaiting() {
 
 void VtPort::DiscardTypeahead() {
     queue_.clear();
-    KeyDecoder& decoder = Terminal().decoder;
-    decoder.Clear();
+    decoder_.Clear();
     for (bool got_input = true; got_input && !ended_;) {
         if (Fill(0, got_input).outcome != Outcome::Done) return;
-        decoder.Clear();
+        decoder_.Clear();
     }
 }
 
 std::optional<std::pair<int, int>> VtPort::AskCursorPosition() {
-    KeyDecoder& decoder = Terminal().decoder;
-    decoder.ExpectCursorReport(true);
+    decoder_.ExpectCursorReport(true);
     pending_ += KeyDecoder::kCursorPositionQuestion;
     const Result asked = Write(pending_);
     pending_.clear();
     if (asked.outcome != Outcome::Done) return std::nullopt;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kCursorReportTimeoutMs);
     for (;;) {
-        while (auto key = decoder.Next()) {
+        while (auto key = decoder_.Next()) {
             if (key->kind == KeyEvent::Kind::CursorReport) return std::pair{key->row, key->column};
             queue_.push_back(*key);
         }
@@ -165,13 +164,13 @@ std::optional<std::pair<int, int>> VtPort::AskCursorPosition() {
 }
 
 RunStatus VtPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
-    const RunStatus status = device_.RunCommand(program, arguments);
-    Codecs& terminal = Terminal();
+    Probe();
+    const RunStatus status = host_.RunCommand(program, arguments);
     // What the command wrote stays on the terminal until the program paints over it.
-    terminal.size = device_.WindowSize();
-    terminal.renderer.Forget();
+    size_ = stream_.WindowSize();
+    renderer_.Forget();
     cursor_after_command_.reset();
-    if (status != RunStatus::Terminated && device_.Interactive()) cursor_after_command_ = AskCursorPosition();
+    if (status != RunStatus::Terminated && host_.Interactive()) cursor_after_command_ = AskCursorPosition();
     // Asked first: putting back what the command left switched on moves the cursor.
     pending_ += kModesAfterCommand;
     return status;
@@ -179,10 +178,10 @@ RunStatus VtPort::Run(const std::string& program, const std::vector<std::string>
 
 Result VtPort::Release(const Frame& frame) {
     std::string bytes = Output(frame);
-    Terminal().renderer.Release(bytes);
+    renderer_.Release(bytes);
     Result released = Write(bytes);
-    device_.RestoreModes();
+    host_.RestoreModes();
     return released;
 }
 
-}  // namespace terminal
+}  // namespace terminal::vt

@@ -3,7 +3,7 @@
 // what the terminal is given back with.
 #include <string_view>
 
-namespace terminal {
+namespace terminal::vt {
 
 // After a command: the normal screen, application cursor keys, origin mode,
 // mouse tracking, focus reports and bracketed paste off, autowrap on, insert
@@ -23,4 +23,4 @@ inline constexpr std::string_view kModesAfterCommand =
 // a stop from outside): its own colours and cursor shape, the cursor shown.
 inline constexpr std::string_view kGivenBackAtOnce = "\x1b[0m\x1b[0 q\x1b[?25h";
 
-}  // namespace terminal
+}  // namespace terminal::vt

@@ -1,8 +1,8 @@
-#include "terminal/outside.h"
+#include "terminal/vt/outside.h"
 
 #include <algorithm>
 
-namespace terminal {
+namespace terminal::vt {
 
 static_assert(kRows == 25 && kColumns == 80, "the sequences below name row 26 and column 81");
 
@@ -20,4 +20,4 @@ bool EraseOutside(Size size, std::string& out) {
     return true;
 }
 
-}  // namespace terminal
+}  // namespace terminal::vt

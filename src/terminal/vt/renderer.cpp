@@ -1,12 +1,12 @@
-#include "terminal/render.h"
+#include "terminal/vt/renderer.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "terminal/cp437.h"
-#include "terminal/outside.h"
+#include "terminal/vt/outside.h"
 
-namespace terminal {
+namespace terminal::vt {
 namespace {
 
 // PC colour order (blue, green, cyan, red, ...) -> ANSI order (red, green, yellow, blue, ...).
@@ -469,4 +469,4 @@ void Renderer::TakeRepeatProbeAnswer(std::optional<std::pair<int, int>> cursor) 
     position_ = {true, 0, moved, false};
 }
 
-}  // namespace terminal
+}  // namespace terminal::vt

@@ -1,4 +1,4 @@
-#include "terminal/outside.h"
+#include "terminal/vt/outside.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/render.h"
+#include "terminal/vt/renderer.h"
 
-namespace terminal {
+namespace terminal::vt {
 namespace {
 
 // A window whose every cell shows something the program did not write,
@@ -181,4 +181,4 @@ TEST(RendererOutsideTest, TheCellsAfterTheEraseGetTheirColoursAndPlaceAfresh) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace terminal::vt

@@ -1,15 +1,12 @@
 #pragma once
-// What VtPort needs of a terminal that speaks bytes: a way in and out, its
-// size and settings, and the commands run beside it.
+// A terminal that speaks bytes, as the VT port sees it: bytes out, bytes
+// in with a time limit, and the size of its window.
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "terminal/capabilities.h"
 #include "terminal/frame.h"
-#include "terminal/port.h"
 
-namespace terminal {
+namespace terminal::vt {
 
 enum class ReadStatus {
     Input,       // bytes were appended
@@ -30,9 +27,9 @@ struct WriteResult {
     std::string error;  // for Failed: the system's words for it
 };
 
-class ByteDevice {
+class ByteStream {
 public:
-    virtual ~ByteDevice() = default;
+    virtual ~ByteStream() = default;
 
     // Writes all the bytes.
     virtual WriteResult Write(std::string_view bytes) = 0;
@@ -40,21 +37,6 @@ public:
     // (a negative limit waits for ever). Input goes before a window change.
     virtual ReadStatus Read(std::string& into, int timeout_ms) = 0;
     virtual Size WindowSize() = 0;
-
-    // Keyboard and screen are both terminals.
-    virtual bool Interactive() const = 0;
-    // The locale's character set is UTF-8.
-    virtual bool Utf8() const = 0;
-    // What the renderer may use on this terminal.
-    virtual Capabilities TerminalCapabilities() const = 0;
-    // The signal that Terminated reported, or 0.
-    virtual int TerminatingSignal() const = 0;
-
-    // As Port::Run. Raw mode is back on when it returns.
-    virtual RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) = 0;
-    // Puts back the terminal's modes as found at start. Writes nothing.
-    virtual void RestoreModes() = 0;
-    virtual void Complain(std::string_view line) = 0;
 };
 
-}  // namespace terminal
+}  // namespace terminal::vt

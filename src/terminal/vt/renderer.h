@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "terminal/capabilities.h"
+#include "terminal/vt/capabilities.h"
 #include "terminal/frame.h"
 
-namespace terminal {
+namespace terminal::vt {
 
 inline constexpr char kBell = '\a';
 
@@ -118,4 +118,4 @@ private:
     bool outside_blank_ = false;  // beyond the 80x25 cells, since the last clear
 };
 
-}  // namespace terminal
+}  // namespace terminal::vt

@@ -4,11 +4,11 @@
 
 #include "terminal/frame.h"
 
-namespace terminal {
+namespace terminal::vt {
 
 // Appends what erases the window of `size` outside the 80x25 cells, in the
 // terminal's own colours, and tells whether there was anything to erase.
 // The colours are left at the terminal's own and the cursor outside the cells.
 bool EraseOutside(Size size, std::string& out);
 
-}  // namespace terminal
+}  // namespace terminal::vt

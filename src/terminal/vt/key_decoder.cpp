@@ -1,4 +1,4 @@
-#include "terminal/input.h"
+#include "terminal/vt/key_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "terminal/cp437.h"
 
-namespace terminal {
+namespace terminal::vt {
 namespace {
 
 // No terminal sends a key sequence this long; a longer one is line noise
@@ -456,4 +456,4 @@ void KeyDecoder::Compact() {
     read_ = 0;
 }
 
-}  // namespace terminal
+}  // namespace terminal::vt

@@ -2,7 +2,7 @@
 // What the renderer may use beyond the sequences every terminal here knows.
 #include <cstdint>
 
-namespace terminal {
+namespace terminal::vt {
 
 // How the cursor gets to the first column of the next row, given what the
 // terminal driver does to the output on its way.
@@ -20,4 +20,4 @@ struct Capabilities {
     RowStart row_start = RowStart::CarriageReturnLineFeed;
 };
 
-}  // namespace terminal
+}  // namespace terminal::vt

@@ -1,0 +1,67 @@
+#include "terminal/posix/host.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include "terminal/posix/job.h"
+#include "terminal/posix/shell_command.h"
+#include "terminal/posix/signals.h"
+#include "terminal/posix/spawn.h"
+#include "terminal/posix/terminfo.h"
+
+extern char** environ;
+
+namespace terminal::posix {
+namespace {
+
+std::vector<std::string> Environment() {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+    return entries;
+}
+
+}  // namespace
+
+PosixHost::PosixHost(Tty& tty) : tty_(tty) {
+    std::setlocale(LC_CTYPE, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    interactive_ = tty.FoundModes() != nullptr && isatty(STDOUT_FILENO);
+    capabilities_ = LookUpCapabilities();
+    InstallSignalHandlers(tty.FoundModes());
+    tty.EnterRawMode();
+}
+
+int PosixHost::TerminatingSignal() const { return PendingTermination(); }
+
+void PosixHost::Complain(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, text.data(), text.size());
+}
+
+RunStatus PosixHost::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
+    AdoptOrphans();
+    tty_.RestoreModes();
+    HandOver(true);
+    const RunStatus status = RunJob(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
+    HandOver(false);
+    ReapChildren();  // those that ended while the wait had them
+    tty_.EnterRawMode();
+    return status;
+}
+
+void PosixHost::EndBySignal() {
+    const int sig = PendingTermination();
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // a signal whose default is not to end the process
+}
+
+}  // namespace terminal::posix

@@ -1,0 +1,36 @@
+#pragma once
+// The POSIX system beside the terminal: the locale, what terminfo says of
+// the terminal, the signals, and the commands run on it.
+#include <string>
+#include <vector>
+
+#include "terminal/posix/tty.h"
+#include "terminal/vt/host.h"
+
+namespace terminal::posix {
+
+class PosixHost final : public vt::Host {
+public:
+    // Installs the signal handlers, then puts the terminal in raw mode.
+    explicit PosixHost(Tty& tty);
+
+    bool Interactive() const override { return interactive_; }
+    bool Utf8() const override { return utf8_; }
+    vt::Capabilities TerminalCapabilities() const override { return capabilities_; }
+    int TerminatingSignal() const override;
+    RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override;
+    void RestoreModes() override { tty_.RestoreModes(); }
+    void Complain(std::string_view line) override;
+
+    // Ends the process by the signal that a read reported, so that the
+    // caller sees it.
+    [[noreturn]] void EndBySignal();
+
+private:
+    Tty& tty_;
+    bool interactive_ = false;
+    bool utf8_ = false;
+    vt::Capabilities capabilities_;
+};
+
+}  // namespace terminal::posix

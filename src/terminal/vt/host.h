@@ -1,0 +1,33 @@
+#pragma once
+// What the VT port needs of the system it runs on, beside the byte stream:
+// its settings, its signals, and the commands run on the terminal.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/port.h"
+#include "terminal/vt/capabilities.h"
+
+namespace terminal::vt {
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Keyboard and screen are both terminals.
+    virtual bool Interactive() const = 0;
+    // The locale's character set is UTF-8.
+    virtual bool Utf8() const = 0;
+    // What the renderer may use on this terminal.
+    virtual Capabilities TerminalCapabilities() const = 0;
+    // The terminating signal that a read reported, or 0.
+    virtual int TerminatingSignal() const = 0;
+
+    // As Port::Run. Raw mode is back on when it returns.
+    virtual RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // Puts back the terminal's modes as found at start. Writes nothing.
+    virtual void RestoreModes() = 0;
+    virtual void Complain(std::string_view line) = 0;
+};
+
+}  // namespace terminal::vt
