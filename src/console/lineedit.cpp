@@ -156,62 +156,66 @@ bool LineEditor::Handle(const KeyEvent& key) {
     }
 }
 
+void LineEditor::ToggleInsert() { insert_ = !insert_; }
+
+void LineEditor::DeleteUnder() {
+    if (cursor_ < line_.size()) Erase(cursor_, 1);
+}
+
+void LineEditor::ToStart() { cursor_ = 0; }
+
+void LineEditor::ToEnd() { cursor_ = line_.size(); }
+
+void LineEditor::EraseToEnd() { Erase(cursor_, line_.size() - cursor_); }
+
+void LineEditor::Left() {
+    if (cursor_ > 0) --cursor_;
+}
+
+void LineEditor::Right() {
+    if (cursor_ < line_.size())
+        ++cursor_;
+    else
+        Place(" ");
+}
+
+void LineEditor::WordLeft() {
+    while (cursor_ > 0 && !InWord(line_[cursor_ - 1])) --cursor_;
+    while (cursor_ > 0 && InWord(line_[cursor_ - 1])) --cursor_;
+}
+
+void LineEditor::WordRight() {
+    while (cursor_ < line_.size() && InWord(line_[cursor_])) ++cursor_;
+    while (cursor_ < line_.size() && !InWord(line_[cursor_])) ++cursor_;
+}
+
 bool LineEditor::HandleSpecial(const KeyEvent& key) {
+    struct Edit {
+        KeyCode code;
+        bool ctrl;
+        bool ends_insert;
+        void (LineEditor::*apply)();
+    };
+    static constexpr Edit kEdits[] = {
+        {KeyCode::Insert, false, false, &LineEditor::ToggleInsert},
+        {KeyCode::Delete, false, false, &LineEditor::DeleteUnder},
+        {KeyCode::Home, false, true, &LineEditor::ToStart},
+        {KeyCode::End, false, true, &LineEditor::ToEnd},
+        {KeyCode::End, true, true, &LineEditor::EraseToEnd},
+        {KeyCode::Left, false, true, &LineEditor::Left},
+        {KeyCode::Left, true, true, &LineEditor::WordLeft},
+        {KeyCode::Right, false, true, &LineEditor::Right},
+        {KeyCode::Right, true, true, &LineEditor::WordRight},
+    };
     if (key.code == KeyCode::Function) return false;
     if (key.code == KeyCode::Break) Break();
-    if (key.alt) {
-        display_.Bell();
-        return false;
-    }
-    switch (key.code) {
-    case KeyCode::Insert:
-        if (!key.ctrl) {
-            insert_ = !insert_;
+    if (!key.alt) {
+        for (const Edit& edit : kEdits) {
+            if (edit.code != key.code || edit.ctrl != key.ctrl) continue;
+            if (edit.ends_insert) insert_ = false;
+            (this->*edit.apply)();
             return false;
         }
-        break;
-    case KeyCode::Delete:
-        if (!key.ctrl) {
-            if (cursor_ < line_.size()) Erase(cursor_, 1);
-            return false;
-        }
-        break;
-    case KeyCode::Home:
-        if (!key.ctrl) {
-            insert_ = false;
-            cursor_ = 0;
-            return false;
-        }
-        break;
-    case KeyCode::End:
-        insert_ = false;
-        if (key.ctrl)
-            Erase(cursor_, line_.size() - cursor_);
-        else
-            cursor_ = line_.size();
-        return false;
-    case KeyCode::Left:
-        insert_ = false;
-        if (key.ctrl) {
-            while (cursor_ > 0 && !InWord(line_[cursor_ - 1])) --cursor_;
-            while (cursor_ > 0 && InWord(line_[cursor_ - 1])) --cursor_;
-        } else if (cursor_ > 0) {
-            --cursor_;
-        }
-        return false;
-    case KeyCode::Right:
-        insert_ = false;
-        if (key.ctrl) {
-            while (cursor_ < line_.size() && InWord(line_[cursor_])) ++cursor_;
-            while (cursor_ < line_.size() && !InWord(line_[cursor_])) ++cursor_;
-        } else if (cursor_ < line_.size()) {
-            ++cursor_;
-        } else {
-            Place(" ");
-        }
-        return false;
-    default:
-        break;
     }
     display_.Bell();
     return false;

@@ -26,7 +26,17 @@ private:
     bool Typeable(const terminal::KeyEvent& key) const;
     // Handles one key; true when the line is complete.
     bool Handle(const terminal::KeyEvent& key);
+    // Cursor, editing and function keys, from a table of keys and edits.
     bool HandleSpecial(const terminal::KeyEvent& key);
+    void ToggleInsert();
+    void DeleteUnder();
+    void ToStart();
+    void ToEnd();
+    void EraseToEnd();
+    void Left();
+    void Right();
+    void WordLeft();
+    void WordRight();
     void Place(const std::string& group);
     void TypeGroup(unsigned char first);
     void Erase(std::size_t from, std::size_t count);
