@@ -44,6 +44,10 @@ void RequireConsistent(const KeyEvent& event, bool report_expected) {
     case KeyEvent::Kind::CursorReport:
         Require(report_expected && event.row >= 1 && event.column >= 1, "cursor report");
         break;
+    case KeyEvent::Kind::KeyboardProtocolReport:
+    case KeyEvent::Kind::ModeReport:
+        Require(no_key && event.value >= 0 && event.mode >= 0, "answer");
+        break;
     }
 }
 
@@ -191,13 +195,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     Require(events.size() <= bytes.size(), "at most one key per byte");
-    if (kind == Input::Reports) Require(events.empty(), "no key out of what a terminal reports");
+    if (kind == Input::Reports)
+        Require(std::all_of(events.begin(), events.end(), [](const KeyEvent& event) { return event.IsAnswer(); }),
+                "no key out of what a terminal reports");
     std::size_t reports = 0;
     for (const KeyEvent& event : events) {
         RequireConsistent(event, report_expected);
         if (event.kind == KeyEvent::Kind::CursorReport) ++reports;
         if (kind == Input::CsiSequences)
-            Require(event.kind == KeyEvent::Kind::Special || event.kind == KeyEvent::Kind::CursorReport,
+            Require(event.kind == KeyEvent::Kind::Special || event.IsAnswer(),
                     "no character out of a CSI sequence");
         if (!utf8) Require(event.kind != KeyEvent::Kind::Character || event.ch < 0x80, "only ASCII outside UTF-8");
     }

@@ -37,6 +37,7 @@ void Screen::BlankRow(int row, std::uint8_t attr) {
 void Screen::ClearScreen() {
     for (int row = 1; row <= kRows; ++row) BlankRow(row, attr_);
     ++frame_.clears;
+    frame_.cleared_in = attr_;
     PlaceCursor(1, 1);
 }
 

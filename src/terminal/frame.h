@@ -33,6 +33,9 @@ struct Frame {
     // Counts the clears of the screen: a clear covers the whole terminal
     // window, also where it is bigger than the 80x25 cells.
     std::uint32_t clears = 0;
+    // The attribute of the last clear: the colours a command's output starts
+    // in, as it would on the cells the clear left.
+    std::uint8_t cleared_in = 0x07;
 
     Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
     const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }

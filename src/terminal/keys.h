@@ -29,7 +29,10 @@ struct KeyEvent {
         Character,      // ch holds the CP437 code (control characters included)
         Special,        // code (and function) says which key
         NotInCodePage,  // a typed character code page 437 has no code for
-        CursorReport,   // answer to a cursor position question: row, column
+        // The terminal's answers to questions, never keys.
+        CursorReport,            // row, column
+        KeyboardProtocolReport,  // the progressive keyboard protocol's flags now: value
+        ModeReport,              // DECRQM's answer: mode, and its value (0 unknown, 1 set, 2 reset, ...)
     };
     Kind kind = Kind::Character;
     std::uint8_t ch = 0;
@@ -40,6 +43,12 @@ struct KeyEvent {
     bool ctrl = false;
     int row = 0;
     int column = 0;
+    int mode = 0;
+    int value = 0;
+
+    bool IsAnswer() const {
+        return kind == Kind::CursorReport || kind == Kind::KeyboardProtocolReport || kind == Kind::ModeReport;
+    }
 
     static KeyEvent Char(std::uint8_t c, bool alt = false) {
         KeyEvent e;
@@ -71,6 +80,19 @@ struct KeyEvent {
         e.kind = Kind::CursorReport;
         e.row = row;
         e.column = column;
+        return e;
+    }
+    static KeyEvent KeyboardProtocol(int flags) {
+        KeyEvent e;
+        e.kind = Kind::KeyboardProtocolReport;
+        e.value = flags;
+        return e;
+    }
+    static KeyEvent Mode(int mode, int value) {
+        KeyEvent e;
+        e.kind = Kind::ModeReport;
+        e.mode = mode;
+        e.value = value;
         return e;
     }
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;

@@ -18,7 +18,7 @@ import time
 
 import pyte
 
-from harness import OBMENU, PcScreen, Session, StandInTools
+from harness import OBMENU, Feed, PcScreen, Session, StandInTools
 
 CURSOR_SHAPE = re.compile(rb"\x1b\[(\d*) q")  # DECSCUSR
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -79,8 +79,8 @@ class Run(Session):
         self.screen = PcScreen(self.columns, self.rows)
         self.stream = pyte.ByteStream(self.screen)
         self.output = bytearray()
-        self.answer_cursor_queries = True
-        self.questions = 0
+        # Only the terminal answers questions: output that goes elsewhere asks none of it.
+        self.terminal = Feed(self.stream, self.screen, self.send if stdout == "pty" else lambda answer: None)
         child_ends = []
         stdin_fd = stdout_fd = self.slave
         if stdin == "pipe":
@@ -100,7 +100,6 @@ class Run(Session):
         if stdout not in ("pty", "pipe"):
             stdout_fd = os.open(stdout, os.O_WRONLY)
             child_ends.append(stdout_fd)
-        self.stdout_is_pty = stdout == "pty"
 
         def prepare():
             # No core files from the crash signals the tests send.
@@ -120,41 +119,6 @@ class Run(Session):
             os.write(keys_end, keys)  # small enough for the pipe's buffer
             os.close(keys_end)
         self.pid = self.proc.pid if parent is None else child_running(self.proc.pid, os.path.basename(OBMENU))
-
-    def pump(self, timeout):
-        """As Session.pump, from whichever end the output comes."""
-        got = False
-        end = time.monotonic() + timeout
-        while self.reads_from >= 0:
-            left = end - time.monotonic()
-            if left <= 0:
-                break
-            ready, _, _ = select.select([self.reads_from], [], [], left)
-            if not ready:
-                break
-            try:
-                data = os.read(self.reads_from, 65536)
-            except OSError:
-                data = b""
-            if not data:
-                break
-            got = True
-            self.take(data)
-        return got
-
-    def take(self, data):
-        self.output += data
-        self.stream.feed(data)
-        if b"\x1b[6n" in data:
-            self.questions += data.count(b"\x1b[6n")
-            if self.answer_cursor_queries and self.reads_from == self.master:
-                y, x = self.screen.cursor.y, self.screen.cursor.x
-                os.write(self.master, f"\x1b[{y + 1};{x + 1}R".encode())
-
-    def hang_up(self):
-        super().hang_up()
-        if self.stdout_is_pty:
-            self.reads_from = -1
 
     def close(self):
         super().close()

@@ -2,6 +2,7 @@
 import fcntl
 import os
 import pty
+import re
 import select
 import shlex
 import shutil
@@ -122,10 +123,77 @@ def emulator(columns, rows, repeat=False):
     return screen, pyte.ByteStream(screen)
 
 
+# What the program asks of the terminal, and what pyte 0.8 misreads and
+# prints as text where a terminal shows nothing: the keyboard protocol's
+# CSI < u, CSI = ... u and CSI > ... u, modifyOtherKeys' CSI > ... m, DECRQM.
+QUESTION = re.compile(rb"\x1b\[(6n|\?u|\?2026\$p)")
+SWALLOWED = re.compile(rb"\x1b\[(?:[<=>][0-9;]*[um]|\?[0-9;]*\$p|\?u|6n)")
+UNFINISHED = re.compile(rb"\x1b(\[[0-9;?<=>$]*)?$")
+
+
+class Answers:
+    """How the terminal at the far end answers the program's questions: the
+    cursor position as the emulator has it where the question stands in the
+    output, the keyboard protocol's flags and DECRQM's answer for mode 2026
+    where it has them; at once, `delay` seconds later, or never."""
+
+    def __init__(self, delay=0.0, keyboard_protocol=False, synchronized=False):
+        self.delay = delay  # None: never
+        self.keyboard_protocol = keyboard_protocol
+        self.synchronized = synchronized
+
+    def answer(self, question, screen):
+        if question == b"6n":
+            return f"\x1b[{screen.cursor.y + 1};{screen.cursor.x + 1}R".encode()
+        if question == b"?u":
+            return b"\x1b[?0u" if self.keyboard_protocol else b""
+        return b"\x1b[?2026;2$y" if self.synchronized else b"\x1b[?2026;0$y"
+
+
+class Feed:
+    """The program's output into the emulator, with the questions answered
+    where they stand and what pyte misreads swallowed, as a terminal would."""
+
+    def __init__(self, stream, screen, reply):
+        self.stream, self.screen, self.reply = stream, screen, reply
+        self.answers = Answers()
+        self.questions = 0
+        self.tail = b""
+        self.due = []  # (time, bytes) of late answers
+
+    def feed(self, data):
+        data = self.tail + data
+        unfinished = UNFINISHED.search(data)
+        self.tail = data[unfinished.start():] if unfinished else b""
+        data = data[:len(data) - len(self.tail)]
+        done = 0
+        for found in SWALLOWED.finditer(data):
+            self.stream.feed(data[done:found.start()])
+            done = found.end()
+            question = QUESTION.fullmatch(found.group(0))
+            if question:
+                self.questions += 1
+                self.ask(question.group(1))
+        self.stream.feed(data[done:])
+        self.send_due()
+
+    def ask(self, question):
+        if self.answers.delay is None:
+            return
+        answer = self.answers.answer(question, self.screen)
+        if answer:
+            self.due.append((time.monotonic() + self.answers.delay, answer))
+
+    def send_due(self):
+        now = time.monotonic()
+        while self.due and self.due[0][0] <= now:
+            self.reply(self.due.pop(0)[1])
+
+
 class Session:
     """One obmenu process on a terminal of the given size, with or without REP."""
 
-    def __init__(self, rows=25, columns=80, env=None, args=(), cwd=None, repeat=False):
+    def __init__(self, rows=25, columns=80, env=None, args=(), cwd=None, repeat=False, answers=None):
         self.rows, self.columns = rows, columns
         self.master, self.slave = pty.openpty()
         self.resize_pty(rows, columns)
@@ -137,10 +205,13 @@ class Session:
         full_env["TERM"] = full_env.get("TERM_FOR_TEST", "xterm-256color")
         if env:
             full_env.update(env)
+        self.terminal = Feed(self.stream, self.screen, self.send)
+        if answers is not None:
+            self.terminal.answers = answers
+        self.reads_from = self.master
         self.proc = subprocess.Popen(
             [OBMENU, *args], stdin=self.slave, stdout=self.slave, stderr=self.slave,
             env=full_env, cwd=cwd, start_new_session=True, preexec_fn=self._take_terminal)
-        self.answer_cursor_queries = True
 
     def _take_terminal(self):
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
@@ -159,25 +230,29 @@ class Session:
         """Reads what the program wrote within `timeout` seconds; True if anything came."""
         got = False
         end = time.monotonic() + timeout
-        while True:
+        while self.reads_from >= 0:
+            self.terminal.send_due()
             left = end - time.monotonic()
             if left <= 0:
                 return got
-            ready, _, _ = select.select([self.master], [], [], left)
+            if self.terminal.due:
+                left = min(left, max(self.terminal.due[0][0] - time.monotonic(), 0))
+            ready, _, _ = select.select([self.reads_from], [], [], left)
             if not ready:
-                return got
+                continue
             try:
-                data = os.read(self.master, 65536)
+                data = os.read(self.reads_from, 65536)
             except OSError:
                 return got
             if not data:
                 return got
             got = True
-            self.output += data
-            self.stream.feed(data)
-            if self.answer_cursor_queries and b"\x1b[6n" in data:
-                y, x = self.screen.cursor.y, self.screen.cursor.x
-                os.write(self.master, f"\x1b[{y + 1};{x + 1}R".encode())
+            self.take(data)
+        return got
+
+    def take(self, data):
+        self.output += data
+        self.terminal.feed(data)
 
     def settle(self, quiet=0.3, limit=10):
         """Reads until the program has been quiet for `quiet` seconds."""
@@ -247,6 +322,8 @@ class Session:
     def hang_up(self):
         """Closes the terminal's master side, as a closed terminal window does."""
         os.close(self.master)
+        if self.reads_from == self.master:
+            self.reads_from = -1
         self.master = -1
 
     def modes_now(self):

@@ -516,7 +516,7 @@ class NotATerminalTest(FaultTest):
                 session = self.run_obmenu(stdin="pipe", stdout=stdout, keys=b"\r2PAYROLL\r x")
                 self.assertEqual(session.wait_exit(), 0)
                 self.assertEqual(self.tools.calls()[calls_before:], [["compile", "PAYROLL"]])
-                self.assertEqual(session.questions, 0)
+                self.assertEqual(session.terminal.questions, 0)
                 self.assert_given_back(session)
                 self.assert_nothing_left(session)
 
@@ -529,21 +529,19 @@ class NotATerminalTest(FaultTest):
             session.send("\r")
             self.wait_for_pause(session)
             self.leave_pause(session)
-        self.assertEqual(session.questions, 0)
+        self.assertEqual(session.terminal.questions, 0)
         self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]] * 3)
         self.leave(session)
 
-    def test_a_terminal_that_never_answers_does_not_hold_up_the_tools(self):
-        # The question about the cursor goes out once for each command, and
-        # the program goes on without its answer.
+    def test_nothing_is_asked_after_a_tool(self):
+        # Whatever the tool left reading the terminal would read the answer.
         session = self.at_menu()
-        session.answer_cursor_queries = False
-        asked_at_start = session.questions
-        for round_trip in range(1, 4):
+        asked_at_start = session.terminal.questions
+        for _ in range(3):
             session.send("3")
             self.wait_for_pause(session)
-            self.assertEqual(session.questions - asked_at_start, round_trip)
             self.leave_pause(session)
+        self.assertEqual(session.terminal.questions, asked_at_start)
         self.leave(session)
 
 

@@ -58,7 +58,7 @@ class EmulatorTest(unittest.TestCase):
     def test_keys_typed_during_the_probe_are_kept(self):
         session = Session(repeat=True)
         self.addCleanup(session.close)
-        session.answer_cursor_queries = False
+        session.terminal.answers.delay = None
         session.wait_for(lambda: b"\x1b[6n" in session.output)
         session.send(" ")
         session.send("\x1b[1;5R")
@@ -69,7 +69,7 @@ class EmulatorTest(unittest.TestCase):
     def test_no_answer_to_the_probe_means_no_rep(self):
         session = Session(repeat=True)
         self.addCleanup(session.close)
-        session.answer_cursor_queries = False
+        session.terminal.answers.delay = None
         pictures.wait_for_picture(session, pictures.title_screen())
         self.assertEqual(len(REPEAT.findall(bytes(session.output))), 1)
 

@@ -34,6 +34,7 @@ public:
     bool utf8 = true;
     terminal::vt::Capabilities capabilities;
     bool modes_restored = false;
+    std::string given_back_at_once;
     // What every write gives; only a write that goes out is recorded.
     terminal::vt::WriteResult write_result;
     std::vector<std::string> complaints;
@@ -76,6 +77,7 @@ public:
         return run_status;
     }
     void RestoreModes() override { modes_restored = true; }
+    void SetGivenBackAtOnce(std::string_view bytes) override { given_back_at_once = bytes; }
     void Complain(std::string_view line) override { complaints.emplace_back(line); }
 };
 

@@ -129,34 +129,48 @@ public:
 TEST(ActionsTest, KeysTypedWhileTheToolRunsAreReadAfterIt) {
     TypingDuringRun port;
     port.BeTheTerminal();
-    // The answer to the launcher's question for the cursor position comes among them.
+    // A report nobody asked for comes among them.
     port.typed_during_run = " \x1b[7;9R1A\r x";
     LauncherRun program(port);
     EXPECT_EQ(program.Run("t3"), 0);
     EXPECT_EQ(Calls(port), (std::vector<Call>{{"obcmdf"}, {"obedit", "A.OBA"}}));
     // The tool started with the cleared screen on the terminal and the cursor shown.
-    EXPECT_TRUE(port.output_before_run.ends_with("\x1b[?25h"));
+    EXPECT_NE(port.output_before_run.find("\x1b[?25h"), std::string::npos);
 }
 
-TEST(ActionsTest, WhatTheToolLeftSwitchedOnIsPutBackBeforeThePauseAfterTheCursorIsAsked) {
-    // Putting the modes back moves the cursor: the question comes first.
+TEST(ActionsTest, TheToolStartsInTheColoursOfTheClear) {
+    struct Case {
+        const char* keys;
+        const char* colours;
+    };
+    // Key 3 clears in the menu's last colours, dark grey on black; the others in white on black.
+    for (const Case& c : {Case{"t3", "\x1b[90m"}, Case{"t1A\r", "\x1b[97m"}, Case{"t2A\r", "\x1b[97m"},
+                          Case{"t5A\r", "\x1b[97m"}, Case{"t4A\rB\r", "\x1b[97m"}}) {
+        SCOPED_TRACE(c.keys);
+        TypingDuringRun port;
+        port.BeTheTerminal();
+        port.typed_during_run = " x";
+        LauncherRun program(port);
+        EXPECT_EQ(program.Run(c.keys), 0);
+        EXPECT_TRUE(port.output_before_run.ends_with(c.colours)) << port.output_before_run;
+    }
+}
+
+TEST(ActionsTest, WhatTheToolLeftSwitchedOnIsPutBackBeforeThePauseWithNoQuestion) {
+    // A question now would have its answer read by whatever the tool left reading the terminal.
     for (const bool interactive : {true, false}) {
         SCOPED_TRACE(interactive ? "on the console" : "keys from elsewhere");
         TypingDuringRun port;
-        port.interactive = interactive;
-        port.typed_during_run = interactive ? "\x1b[7;9R x" : " x";
+        if (interactive) port.BeTheTerminal();
+        port.typed_during_run = " x";
         LauncherRun program(port);
         EXPECT_EQ(program.Run("t3"), 0);
         const std::string after_run = port.output.substr(port.output_before_run.size());
-        const auto question = after_run.find(terminal::vt::KeyDecoder::kCursorPositionQuestion);
         const auto modes = after_run.find(terminal::vt::kModesAfterCommand);
         const auto pause = after_run.find("Press any key to continue...");
         ASSERT_NE(modes, std::string::npos);
         EXPECT_LT(modes, pause);
-        if (interactive)
-            EXPECT_LT(question, modes);
-        else
-            EXPECT_EQ(question, std::string::npos);
+        EXPECT_EQ(after_run.find(terminal::vt::KeyDecoder::kCursorPositionQuestion), std::string::npos);
     }
 }
 

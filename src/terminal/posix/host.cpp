@@ -42,6 +42,8 @@ void PosixHost::Complain(std::string_view line) {
     [[maybe_unused]] ssize_t n = write(STDERR_FILENO, text.data(), text.size());
 }
 
+void PosixHost::SetGivenBackAtOnce(std::string_view bytes) { posix::SetGivenBackAtOnce(bytes); }
+
 RunStatus PosixHost::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
     AdoptOrphans();
     tty_.RestoreModes();

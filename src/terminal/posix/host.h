@@ -20,6 +20,7 @@ public:
     int TerminatingSignal() const override;
     RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override;
     void RestoreModes() override { tty_.RestoreModes(); }
+    void SetGivenBackAtOnce(std::string_view bytes) override;
     void Complain(std::string_view line) override;
 
     // Ends the process by the signal that a read reported, so that the

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "terminal/vt/modes.h"
@@ -17,6 +18,7 @@ namespace {
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t terminating = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t handed_over = 0;
 const termios* found_modes = nullptr;
 
@@ -51,10 +53,18 @@ void OnWindowChange(int) {
     Wake();
 }
 
+// Two buffers, so that a handler never reads one half written: the one not
+// in use is filled, then put in use.
+constexpr std::size_t kLongestGivenBack = 64;
+char given_back[2][kLongestGivenBack];
+volatile sig_atomic_t given_back_length[2] = {0, 0};
+volatile sig_atomic_t given_back_in_use = 0;
+
 void ReleaseTerminal() {
     if (handed_over) return;
     if (found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, vt::kGivenBackAtOnce.data(), vt::kGivenBackAtOnce.size());
+    const int in_use = given_back_in_use;
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, given_back[in_use], given_back_length[in_use]);
 }
 
 void Handle(int sig, void (*handler)(int), int flags = 0) {
@@ -79,7 +89,8 @@ void OnStop(int) {
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop happens here
     Handle(SIGTSTP, OnStop);
-    OnWindowChange(SIGTSTP);
+    continued = 1;
+    Wake();
     errno = saved;
 }
 
@@ -126,6 +137,7 @@ void InstallSignalHandlers(const termios* modes) {
         if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     }
     found_modes = modes;
+    SetGivenBackAtOnce(vt::kGivenBackAtOnce);
     NoteInherited();
     for (int sig : kTerminating)
         if (!IgnoredAtStart(sig)) Handle(sig, OnTerminating);
@@ -145,6 +157,14 @@ void InstallSignalHandlers(const termios* modes) {
     }
 }
 
+void SetGivenBackAtOnce(std::string_view bytes) {
+    const int next = 1 - given_back_in_use;
+    const std::size_t length = std::min(bytes.size(), kLongestGivenBack);
+    std::memcpy(given_back[next], bytes.data(), length);
+    given_back_length[next] = static_cast<sig_atomic_t>(length);
+    given_back_in_use = next;
+}
+
 int WakeFd() { return wake_pipe[0]; }
 
 void DrainWakeFd() {
@@ -155,7 +175,14 @@ void DrainWakeFd() {
 
 int PendingTermination() { return terminating; }
 
-bool ResizePending() { return resized != 0; }
+bool ResizePending() { return resized != 0 || continued != 0; }
+
+bool TakeContinued() {
+    if (!continued) return false;
+    continued = 0;
+    resized = 0;  // the picture is painted again anyway
+    return true;
+}
 
 bool TakeResized() {
     if (!resized) return false;

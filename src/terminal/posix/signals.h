@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,9 +23,14 @@ void DrainWakeFd();
 
 // The terminating signal that arrived (SIGTERM, SIGHUP, SIGQUIT, SIGINT), or 0.
 int PendingTermination();
-// True once per window change (or continue after a stop).
+// What a crash or a stop from outside writes as it takes the terminal away.
+void SetGivenBackAtOnce(std::string_view bytes);
+
+// True once per window change (or continue without a stop).
 bool TakeResized();
-// A window change waits to be taken.
+// True once after the program was stopped from outside and continued.
+bool TakeContinued();
+// A window change, or a continue, waits to be taken.
 bool ResizePending();
 
 // While a command runs the terminal is its own: the launcher ignores the

@@ -114,8 +114,12 @@ vt::ReadStatus Tty::Read(std::string& into, int timeout_ms) {
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             return vt::ReadStatus::Ended;  // end of file, or the terminal is gone (EIO)
         }
+        if (TakeContinued()) {
+            EnterRawMode();
+            return vt::ReadStatus::Continued;
+        }
         if (TakeResized()) {
-            EnterRawMode();  // also after a stop and continue
+            EnterRawMode();  // also after a continue without a stop
             return vt::ReadStatus::Resized;
         }
         if (ready == 0) return vt::ReadStatus::Timeout;

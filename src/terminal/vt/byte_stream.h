@@ -11,7 +11,8 @@ namespace terminal::vt {
 enum class ReadStatus {
     Input,       // bytes were appended
     Timeout,     // the time limit ran out with nothing read
-    Resized,     // the window changed size (or the program was continued): paint everything again
+    Resized,     // the window changed size: paint everything again
+    Continued,   // continued after a stop, which gave the terminal back: take it again, paint everything
     Terminated,  // a terminating signal arrived: restore the terminal and end by it
     Ended,       // end of input, or the terminal is gone
 };

@@ -27,6 +27,9 @@ public:
     virtual RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Puts back the terminal's modes as found at start. Writes nothing.
     virtual void RestoreModes() = 0;
+    // What to write when a crash or a stop from outside takes the terminal
+    // away at once, as the port's modes stand now.
+    virtual void SetGivenBackAtOnce(std::string_view bytes) = 0;
     virtual void Complain(std::string_view line) = 0;
 };
 

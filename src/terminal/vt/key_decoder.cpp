@@ -369,6 +369,7 @@ private:
     }
 
     std::optional<KeyEvent> CsiEvent(const Sequence& sequence) {
+        if (sequence.body.starts_with('?')) return PrivateAnswer(sequence);
         const Parameters parameters = ParseParameters(sequence.body);
         if (!parameters.valid) return std::nullopt;
         if (sequence.final == 'R' && expect_report_) {
@@ -377,6 +378,19 @@ private:
         }
         if (const auto ending = NumberedKeyEnding(sequence.final)) return NumberedCsi(parameters, *ending);
         return LetterCsi(parameters, sequence.final);
+    }
+
+    // CSI ? flags u, the keyboard protocol's flags; CSI ? mode ; value $ y, DECRQM's answer.
+    static std::optional<KeyEvent> PrivateAnswer(const Sequence& sequence) {
+        std::string_view body = sequence.body.substr(1);
+        if (sequence.final == 'u') {
+            const Parameters flags = ParseParameters(body);
+            if (flags.valid && flags.count == 1) return KeyEvent::KeyboardProtocol(flags[0]);
+        } else if (sequence.final == 'y' && body.ends_with('$')) {
+            const Parameters mode = ParseParameters(body.substr(0, body.size() - 1));
+            if (mode.valid && mode.count == 2) return KeyEvent::Mode(mode[0], mode[1]);
+        }
+        return std::nullopt;
     }
 
     bool settle_;  // an unfinished tail is complete as it stands

@@ -1,23 +1,38 @@
 #pragma once
-// The terminal between programs: what a program may leave switched on, and
-// what the terminal is given back with.
+// The terminal between programs: what a program may leave switched on, what
+// the terminal is given back with, and the modes the port itself switches.
 #include <string_view>
 
 namespace terminal::vt {
 
-// After a command: the normal screen, application cursor keys, origin mode,
-// mouse tracking, focus reports and bracketed paste off, autowrap on, insert
-// mode off, the numeric keypad, the whole screen as the scroll region, ASCII
-// in G0 and in use, the terminal's own cursor shape. It moves the cursor.
+// After a command: the normal screen; application cursor keys, normal video,
+// origin mode, left and right margins, mouse tracking, focus reports and
+// bracketed paste off; autowrap on; insert and newline mode off; the numeric
+// keypad; the whole screen as the scroll region; ASCII in G0 and in use;
+// modifyOtherKeys as the terminal was set up; its own cursor shape. It moves
+// the cursor. Left alone: 132 columns (putting it back resizes the window)
+// and the window title.
 inline constexpr std::string_view kModesAfterCommand =
     "\x1b[?1049l"
-    "\x1b[?1;6;9;1000;1002;1003;1004;1005;1006;1015;2004l"
+    "\x1b[?1;5;6;9;69;1000;1002;1003;1004;1005;1006;1015;2004l"
     "\x1b[?7h"
-    "\x1b[4l"
+    "\x1b[4;20l"
     "\x1b>"
     "\x1b[r"
     "\x1b(B\x0f"
+    "\x1b[>4m"
     "\x1b[0 q";
+
+// The progressive keyboard protocol: flag 1 (escape codes that tell every
+// key apart) pushed while the launcher reads keys, and popped.
+inline constexpr std::string_view kKeyboardPush = "\x1b[>1u";
+inline constexpr std::string_view kKeyboardPop = "\x1b[<u";
+// Whatever a command pushed: popping more than the stack holds empties it.
+inline constexpr std::string_view kKeyboardPopAll = "\x1b[<99u";
+
+// Synchronized output: the terminal shows what comes between as one picture.
+inline constexpr std::string_view kSynchronizedBegin = "\x1b[?2026h";
+inline constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 
 // When the terminal is taken away from the program all at once (a crash,
 // a stop from outside): its own colours and cursor shape, the cursor shown.

@@ -457,16 +457,9 @@ void Renderer::AppendRepeatProbe(std::string& out) {
     position_ = {};
 }
 
-void Renderer::TakeRepeatProbeAnswer(std::optional<std::pair<int, int>> cursor) {
-    const int moved = cursor && cursor->first == 1 ? cursor->second - 1 : 0;
-    repeat_ = moved == 1 + kProbeRepeats;
-    // Without REP the glyph was written once.
-    if (!repeat_ && moved != 1) return;
-    for (int column = 0; column < moved; ++column) {
-        sent_[column] = kProbeCell;
-        known_[column] = true;
-    }
-    position_ = {true, 0, moved, false};
+// The answer may come long after the probe: only what it says of REP is taken.
+void Renderer::TakeRepeatProbeAnswer(std::pair<int, int> cursor) {
+    repeat_ = cursor.first == 1 && cursor.second - 1 == 1 + kProbeRepeats;
 }
 
 }  // namespace terminal::vt

@@ -24,6 +24,9 @@ public:
     // and clipping what does not fit.
     void Render(const Frame& frame, Size size, std::string& out);
 
+    // Appends what makes the terminal write in the attribute's colours.
+    void SetColours(std::uint8_t attr, std::string& out) { SetAttribute(attr, out); }
+
     // From now on nothing on the terminal is trusted: someone else wrote to
     // it, or it was resized.
     void Forget();
@@ -37,9 +40,9 @@ public:
     // screen paints there, its shade glyph and a request to repeat it three
     // times. A question for the cursor position must follow.
     void AppendRepeatProbe(std::string& out);
-    // Where the terminal then put its cursor (row, column from 1), or nothing
-    // when it did not say: REP is used only where it moved four columns.
-    void TakeRepeatProbeAnswer(std::optional<std::pair<int, int>> cursor);
+    // Where the terminal then put its cursor (row, column from 1): REP is
+    // used from the next frame on only where it moved four columns.
+    void TakeRepeatProbeAnswer(std::pair<int, int> cursor);
     bool Repeats() const { return repeat_; }
 
 private:

@@ -1,7 +1,5 @@
 #include "terminal/vt/vt_port.h"
 
-#include <chrono>
-
 #include "terminal/vt/modes.h"
 
 namespace terminal::vt {
@@ -9,7 +7,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCursorReportTimeoutMs = 200;
+// How long a command that starts right after the questions waits for their
+// answers, which it would otherwise read as typed input.
+constexpr auto kAnswersBeforeCommand = std::chrono::seconds(1);
+// Below this, an output goes out in one piece anyway: holding it back as
+// one picture would cost more than it.
+constexpr std::size_t kSmallestSynchronized = 32;
 
 // What is left of a time limit: -1 for none.
 int Left(Clock::time_point deadline, int timeout_ms) {
@@ -27,19 +30,12 @@ VtPort::VtPort(ByteStream& stream, Host& host)
       decoder_(host.Utf8()),
       size_(stream.WindowSize()) {}
 
-void VtPort::Probe() {
-    if (probed_) return;
-    probed_ = true;
-    if (!host_.Interactive()) return;
-    renderer_.AppendRepeatProbe(pending_);
-    renderer_.TakeRepeatProbeAnswer(AskCursorPosition());
-}
-
 Result VtPort::Write(const std::string& bytes) {
     if (bytes.empty()) return {};
     WriteResult written = stream_.Write(bytes);
     switch (written.status) {
     case WriteStatus::Written:
+        host_.SetGivenBackAtOnce(conversation_.GivenBackAtOnce());
         return {};
     case WriteStatus::Gone:
         // A terminal that stopped taking output when a terminating signal came is not gone.
@@ -50,14 +46,28 @@ Result VtPort::Write(const std::string& bytes) {
     return {Outcome::Failed, std::move(written.error)};
 }
 
+Result VtPort::WritePending() { return Write(std::exchange(pending_, {})); }
+
+// The questions go out with the first frame, before it.
 std::string VtPort::Output(const Frame& frame) {
-    Probe();
     std::string bytes;
-    if (bell_) bytes += kBell;
+    if (!asked_at_ && host_.Interactive()) {
+        conversation_.Ask(renderer_, bytes);
+        decoder_.ExpectCursorReport(true);
+        asked_at_ = Clock::now();
+    }
+    std::string picture;
+    if (bell_) picture += kBell;
     bell_ = false;
-    bytes += pending_;
-    pending_.clear();
-    renderer_.Render(frame, size_, bytes);
+    picture += std::exchange(pending_, {});
+    renderer_.Render(frame, size_, picture);
+    if (conversation_.Synchronized() && picture.size() >= kSmallestSynchronized) {
+        bytes += kSynchronizedBegin;
+        bytes += picture;
+        bytes += kSynchronizedEnd;
+    } else {
+        bytes += picture;
+    }
     return bytes;
 }
 
@@ -67,24 +77,24 @@ Result VtPort::Show(const Frame& frame) {
 }
 
 Result VtPort::Fill(int timeout_ms, bool& got_input) {
-    Probe();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     got_input = false;
     for (int wait = timeout_ms;; wait = Left(deadline, timeout_ms)) {
         std::string bytes;
-        switch (stream_.Read(bytes, wait)) {
+        switch (const ReadStatus status = stream_.Read(bytes, wait)) {
         case ReadStatus::Input:
             decoder_.Feed(bytes);
             got_input = true;
             return {};
         case ReadStatus::Timeout:
             return {};
+        case ReadStatus::Continued:
         case ReadStatus::Resized:
+            if (status == ReadStatus::Continued) conversation_.Resume(pending_);
             size_ = stream_.WindowSize();
             renderer_.Forget();
-            if (shown_ != nullptr) {
-                if (Result shown = Write(Output(*shown_)); shown.outcome != Outcome::Done) return shown;
-            }
+            if (Result shown = shown_ != nullptr ? Show(*shown_) : WritePending(); shown.outcome != Outcome::Done)
+                return shown;
             // The time limit holds across repaints, however many window changes come.
             if (Left(deadline, timeout_ms) == 0) return {};
             continue;
@@ -97,14 +107,21 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
     }
 }
 
+std::optional<KeyEvent> VtPort::Decode(KeyDecoder::Tail tail) {
+    while (auto decoded = decoder_.Next(tail)) {
+        if (!decoded->IsAnswer()) return decoded;
+        conversation_.Take(*decoded, renderer_, pending_);
+    }
+    return std::nullopt;
+}
+
 bool VtPort::TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail) {
     if (!queue_.empty()) {
         key = queue_.front();
         queue_.pop_front();
         return true;
     }
-    while (auto decoded = decoder_.Next(tail)) {
-        if (decoded->kind == KeyEvent::Kind::CursorReport) continue;
+    if (auto decoded = Decode(tail)) {
         key = *decoded;
         return true;
     }
@@ -112,20 +129,24 @@ bool VtPort::TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail) {
 }
 
 // A sequence that has begun waits a short while for the rest of its bytes,
-// then counts as complete: that is how a lone Esc is told from one.
+// then counts as complete: that is how a lone Esc is told from one. Where
+// every key comes as an escape code, an ESC is never a key of its own, and
+// a sequence waits for its rest however slow the link.
 Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (bool first = true;; first = false) {
-        if (TakeDecoded(key, KeyDecoder::Tail::Wait)) return {};
+        const bool decoded = TakeDecoded(key, KeyDecoder::Tail::Wait);
+        if (Result written = WritePending(); written.outcome != Outcome::Done) return written;
+        if (decoded) return {};
         if (ended_) return TakeDecoded(key, KeyDecoder::Tail::Settle) ? Result{} : Result{Outcome::Ended, {}};
         const int left = Left(deadline, timeout_ms);
         if (left == 0 && !first) return {Outcome::Timeout, {}};
-        const bool partial = decoder_.HasPartial();
+        const bool settles = decoder_.HasPartial() && !conversation_.KeysUnambiguous();
         constexpr int kSequence = KeyDecoder::kSequenceTimeoutMs;
-        const int wait = partial && (left < 0 || left >= kSequence) ? kSequence : left;
+        const int wait = settles && (left < 0 || left >= kSequence) ? kSequence : left;
         bool got_input = false;
         if (Result filled = Fill(wait, got_input); filled.outcome != Outcome::Done) return filled;
-        if (!got_input && partial && wait == kSequence && TakeDecoded(key, KeyDecoder::Tail::Settle)) return {};
+        if (!got_input && settles && wait == kSequence && TakeDecoded(key, KeyDecoder::Tail::Settle)) return {};
     }
 }
 
@@ -145,40 +166,38 @@ void VtPort::DiscardTypeahead() {
     }
 }
 
-std::optional<std::pair<int, int>> VtPort::AskCursorPosition() {
-    decoder_.ExpectCursorReport(true);
-    pending_ += KeyDecoder::kCursorPositionQuestion;
-    const Result asked = Write(pending_);
-    pending_.clear();
-    if (asked.outcome != Outcome::Done) return std::nullopt;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kCursorReportTimeoutMs);
-    for (;;) {
-        while (auto key = decoder_.Next()) {
-            if (key->kind == KeyEvent::Kind::CursorReport) return std::pair{key->row, key->column};
-            queue_.push_back(*key);
-        }
-        const int left = Left(deadline, kCursorReportTimeoutMs);
+void VtPort::AwaitAnswers() {
+    if (!asked_at_) return;
+    const auto deadline = *asked_at_ + kAnswersBeforeCommand;
+    while (conversation_.Awaiting() && !ended_) {
+        while (auto key = Decode(KeyDecoder::Tail::Wait)) queue_.push_back(*key);
+        const int left = Left(deadline, 0);
         bool got_input = false;
-        if (left == 0 || ended_ || Fill(left, got_input).outcome != Outcome::Done || !got_input) return std::nullopt;
+        if (!conversation_.Awaiting() || left == 0) return;
+        if (Fill(left, got_input).outcome != Outcome::Done || !got_input) return;
     }
 }
 
 RunStatus VtPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
-    Probe();
+    AwaitAnswers();
+    // The command starts in the colours of the clear, and with the terminal's own keys.
+    std::string before = std::exchange(pending_, {});
+    if (shown_ != nullptr) renderer_.SetColours(shown_->cleared_in, before);
+    conversation_.HandOver(before);
+    Write(before);
+    shown_ = nullptr;
     const RunStatus status = host_.RunCommand(program, arguments);
     // What the command wrote stays on the terminal until the program paints over it.
     size_ = stream_.WindowSize();
     renderer_.Forget();
-    cursor_after_command_.reset();
-    if (status != RunStatus::Terminated && host_.Interactive()) cursor_after_command_ = AskCursorPosition();
-    // Asked first: putting back what the command left switched on moves the cursor.
-    pending_ += kModesAfterCommand;
+    conversation_.TakeBack(pending_);
     return status;
 }
 
 Result VtPort::Release(const Frame& frame) {
     std::string bytes = Output(frame);
     renderer_.Release(bytes);
+    conversation_.Release(bytes);
     Result released = Write(bytes);
     host_.RestoreModes();
     return released;

@@ -1,7 +1,9 @@
 #pragma once
 // The port of terminals that speak bytes (xterm and its kin, tmux, the
 // Linux console): frames go out through the renderer, keys come in through
-// the key decoder, over a byte stream; commands run on the host.
+// the key decoder, over a byte stream; commands run on the host. The
+// terminal is asked what it can do, and never waited on for the answers.
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "terminal/port.h"
 #include "terminal/vt/byte_stream.h"
+#include "terminal/vt/conversation.h"
 #include "terminal/vt/host.h"
 #include "terminal/vt/key_decoder.h"
 #include "terminal/vt/renderer.h"
@@ -29,34 +32,40 @@ public:
     // A POSIX file name holds any character a name can be typed with.
     bool NameHolds(std::uint8_t) const override { return true; }
     RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override;
-    std::optional<std::pair<int, int>> CursorPosition() const override { return cursor_after_command_; }
+    // Never asked of the terminal: a command could read the answer.
+    std::optional<std::pair<int, int>> CursorPosition() const override { return std::nullopt; }
     Result Release(const Frame& frame) override;
     void Complain(std::string_view line) override { host_.Complain(line); }
 
 private:
-    // Before the first frame: whether the terminal repeats glyphs as REP asks.
-    void Probe();
+    using Clock = std::chrono::steady_clock;
+
     // What is waiting to go out, and the frame's changes.
     std::string Output(const Frame& frame);
     Result Write(const std::string& bytes);
+    // What an answer switched on goes out at once.
+    Result WritePending();
     // Reads more input into the decoder, repainting on a window change.
     Result Fill(int timeout_ms, bool& got_input);
+    // The next key of the decoder; answers are taken on the way.
+    std::optional<KeyEvent> Decode(KeyDecoder::Tail tail);
     bool TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail);
-    // Asks the terminal where its cursor is; keys that arrive meanwhile stay queued.
-    std::optional<std::pair<int, int>> AskCursorPosition();
+    // Before a command: the answers still to come, for a short while, so
+    // that none reaches the command. Keys that come meanwhile stay queued.
+    void AwaitAnswers();
 
     ByteStream& stream_;
     Host& host_;
     Renderer renderer_;
     KeyDecoder decoder_;
+    Conversation conversation_;
     Size size_;
-    bool probed_ = false;
-    const Frame* shown_ = nullptr;
-    std::string pending_;  // what goes out before the next picture
+    std::optional<Clock::time_point> asked_at_;
+    const Frame* shown_ = nullptr;  // repainted on a window change; none while a command has the terminal
+    std::string pending_;           // what goes out before the next picture
     bool bell_ = false;
     bool ended_ = false;
     std::deque<KeyEvent> queue_;
-    std::optional<std::pair<int, int>> cursor_after_command_;
 };
 
 }  // namespace terminal::vt

@@ -326,7 +326,7 @@ const DecodeCase kSwallowed[] = {
     {"UnknownLetter", "\x1b[1;5Kx", {Char('x')}},
     {"UnknownSs3", "\x1bOXx", {Char('x')}},
     {"DeviceAttributes", "\x1b[?1;2cx", {Char('x')}},
-    {"ModeReportIsNotRxvtShift", "\x1b[?1;2$yx", {Char('x')}},
+    {"ModeReportIsNotRxvtShift", "\x1b[?1;2$yx", {KeyEvent::Mode(1, 2), Char('x')}},
     {"Intermediate", "\x1b[2 qx", {Char('x')}},
     {"TooManyParameters", "\x1b[1;5;7A", {}},
     {"Focus", "\x1b[I\x1b[O", {}},

@@ -714,16 +714,17 @@ TEST_P(TerminalTest, RowsFollowEachOtherWithoutCursorPositions) {
     const std::string out = Rendered(renderer, frame);
     replay.Feed(out);
     EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
+    // One cursor position, to the first row: after the probe the cursor is anywhere.
     switch (terminal.capabilities.row_start) {
     case RowStart::CarriageReturnLineFeed:
         EXPECT_EQ(Count(out, "\r\n"), 5u) << out;
-        EXPECT_EQ(Count(out, "H"), 0u) << out;
+        EXPECT_EQ(Count(out, "H"), 1u) << out;
         break;
     case RowStart::LineFeed:
         // The driver adds the carriage return: sending one too would double it.
         EXPECT_EQ(Count(out, "\n"), 5u) << out;
         EXPECT_EQ(Count(out, "\r\n"), 0u) << out;
-        EXPECT_EQ(Count(out, "H"), 0u) << out;
+        EXPECT_EQ(Count(out, "H"), 1u) << out;
         break;
     case RowStart::AbsoluteMove:
         EXPECT_EQ(Count(out, "\r"), 0u) << out;
@@ -751,7 +752,7 @@ TEST(RendererTest, ABlankNeverChangesTheForeground) {
 
 struct ProbeCase {
     const char* name;
-    std::optional<std::pair<int, int>> answer;
+    std::pair<int, int> answer;
     bool repeats;
 };
 
@@ -771,10 +772,13 @@ TEST_P(RepeatProbeTest, RepeatsOnlyWhereTheCursorMovedFourColumns) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, RepeatProbeTest,
     testing::Values(ProbeCase{"moved four", std::pair{1, 5}, true}, ProbeCase{"moved one", std::pair{1, 2}, false},
-                    ProbeCase{"no answer", std::nullopt, false}, ProbeCase{"moved three", std::pair{1, 4}, false},
+                    ProbeCase{"moved three", std::pair{1, 4}, false},
                     ProbeCase{"wrapped", std::pair{2, 1}, false}, ProbeCase{"another row", std::pair{2, 5}, false}));
 
-TEST(RendererTest, TheProbedCellsAreNotSentAgain) {
+TEST(RendererTest, NoRepeatsUntilTheProbeIsAnswered) { EXPECT_FALSE(Renderer(true).Repeats()); }
+
+// The answer comes after the first frame has gone out, whatever the probe left.
+TEST(RendererTest, TheFrameAfterTheProbeCoversWhatItWrote) {
     for (const bool repeats : {true, false}) {
         SCOPED_TRACE(repeats ? "with REP" : "without REP");
         Frame frame;
@@ -785,11 +789,9 @@ TEST(RendererTest, TheProbedCellsAreNotSentAgain) {
         std::string probe;
         renderer.AppendRepeatProbe(probe);
         replay.Feed(probe);
-        renderer.TakeRepeatProbeAnswer(replay.CursorReport());
         replay.Feed(Rendered(renderer, frame));
+        renderer.TakeRepeatProbeAnswer(replay.CursorReport());
         EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
-        // The row in one piece after the probe's cells, from where the probe left the cursor.
-        EXPECT_EQ(replay.WrittenCells(), kColumns);
     }
 }
 

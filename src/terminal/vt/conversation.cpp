@@ -1,0 +1,81 @@
+#include "terminal/vt/conversation.h"
+
+#include "terminal/vt/key_decoder.h"
+#include "terminal/vt/modes.h"
+
+namespace terminal::vt {
+namespace {
+
+constexpr std::string_view kKeyboardQuestion = "\x1b[?u";
+constexpr int kSynchronizedMode = 2026;
+constexpr std::string_view kSynchronizedQuestion = "\x1b[?2026$p";
+// DECRQM's answers that say the terminal knows the mode: set, or reset.
+constexpr int kModeSet = 1;
+constexpr int kModeReset = 2;
+
+}  // namespace
+
+void Conversation::Ask(Renderer& renderer, std::string& out) {
+    renderer.AppendRepeatProbe(out);
+    out += kKeyboardQuestion;
+    out += kSynchronizedQuestion;
+    out += KeyDecoder::kCursorPositionQuestion;
+    awaiting_ = true;
+}
+
+void Conversation::Take(const KeyEvent& answer, Renderer& renderer, std::string& out) {
+    switch (answer.kind) {
+    case KeyEvent::Kind::CursorReport:
+        renderer.TakeRepeatProbeAnswer({answer.row, answer.column});
+        awaiting_ = false;
+        break;
+    case KeyEvent::Kind::KeyboardProtocolReport:
+        if (keyboard_protocol_) break;
+        keyboard_protocol_ = true;
+        keyboard_flags_found_ = answer.value;
+        Push(out);
+        break;
+    case KeyEvent::Kind::ModeReport:
+        if (answer.mode == kSynchronizedMode) synchronized_ = answer.value == kModeSet || answer.value == kModeReset;
+        break;
+    default:
+        break;
+    }
+}
+
+void Conversation::Push(std::string& out) {
+    out += kKeyboardPush;
+    pushed_ = true;
+}
+
+void Conversation::HandOver(std::string& out) {
+    if (!pushed_) return;
+    out += kKeyboardPop;
+    pushed_ = false;
+}
+
+void Conversation::TakeBack(std::string& out) {
+    out += kModesAfterCommand;
+    if (synchronized_) out += kSynchronizedEnd;
+    if (!keyboard_protocol_) return;
+    out += kKeyboardPopAll;
+    if (keyboard_flags_found_ != 0) out += "\x1b[=" + std::to_string(keyboard_flags_found_) + "u";
+    Push(out);
+}
+
+// The stop gave back what was pushed.
+void Conversation::Resume(std::string& out) {
+    if (pushed_) out += kKeyboardPush;
+}
+
+void Conversation::Release(std::string& out) { HandOver(out); }
+
+std::string Conversation::GivenBackAtOnce() const {
+    std::string bytes;
+    if (synchronized_) bytes += kSynchronizedEnd;
+    if (pushed_) bytes += kKeyboardPop;
+    bytes += kGivenBackAtOnce;
+    return bytes;
+}
+
+}  // namespace terminal::vt
