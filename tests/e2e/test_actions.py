@@ -176,6 +176,18 @@ class ActionTest(unittest.TestCase):
         self.back_to_menu()
         self.assertFalse(any("Z" in line for line in self.session.lines()))
 
+    def test_a_tool_writes_in_the_colours_of_the_clear(self):
+        # White on black after a prompt; dark grey on black, the menu's last colours, for key 3.
+        for key, names, tool, colours in (("2", ["A"], "compile", (15, 0)), ("3", [], "obcmdf", (8, 0)),
+                                          ("5", ["A"], "obdb", (15, 0))):
+            with self.subTest(key=key):
+                self.tools.install(tool, then="printf 'OUTPUT'")
+                self.start()
+                self.run_action(key, names)
+                self.assertEqual([self.session.cell(1, column)[:3] for column in range(1, 7)],
+                                 [(ch, *colours) for ch in "OUTPUT"])
+                self.back_to_menu()
+
     def test_keys_typed_while_a_tool_runs_wait_for_the_menu(self):
         self.tools.install("obcmdf", then="until [ -e go ]; do sleep 0.05; done")
         self.start()

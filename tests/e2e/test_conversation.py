@@ -116,6 +116,19 @@ class ConversationTest(unittest.TestCase):
         self.assertEqual(output.count(PUSH), output.count(POP))
         self.assertLess(output.rindex(PUSH), output.rindex(POP))
 
+    def test_what_a_tool_leaves_of_the_protocols_is_put_back(self):
+        session = self.start(Answers(keyboard_protocol=True, synchronized=True))
+        self.at_menu(session)
+        self.tools.install("obcmdf", then="printf 'TOOL\\033[>1u\\033[>9u\\033[?2026h'")
+        session.send("3")
+        self.pause_then_menu(session)
+        output = bytes(session.output)
+        left = b"TOOL\x1b[>1u\x1b[>9u\x1b[?2026h"
+        after = output[output.index(left) + len(left):]
+        # Every entry it pushed popped, the launcher's own pushed again, and the frame it left open ended.
+        self.assertLess(after.index(b"\x1b[<99u"), after.index(PUSH))
+        self.assertLess(after.index(SYNC_END), after.index(PAUSE.encode()))
+
     def test_with_the_keyboard_protocol_a_slow_sequence_is_still_one_key(self):
         for protocol, name in ((True, "AX"), (False, "[DX")):
             with self.subTest(keyboard_protocol=protocol):

@@ -382,8 +382,9 @@ class JobTest(FaultTest):
 # line drawing in G0 and shifted out, a block cursor.
 LEFT_ON = (b"\x1b[?1049h\x1b[5;20r\x1b[?6h\x1b[?7l\x1b[4h\x1b[?1h\x1b="
            b"\x1b[?9h\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1005h\x1b[?1006h\x1b[?1015h"
-           b"\x1b[?2004h\x1b[?1004h\x1b(0\x0e\x1b[2 q")
-PRIVATE_MODES_LEFT_ON = [1, 6, 9, 1000, 1002, 1003, 1004, 1005, 1006, 1015, 1049, 2004]
+           b"\x1b[?2004h\x1b[?1004h\x1b(0\x0e\x1b[2 q"
+           b"\x1b[20h\x1b[?5h\x1b[?69h\x1b[>4;2m")
+PRIVATE_MODES_LEFT_ON = [1, 5, 6, 9, 69, 1000, 1002, 1003, 1004, 1005, 1006, 1015, 1049, 2004]
 
 
 def printing(data):
@@ -411,6 +412,8 @@ class LeftoverModesTest(FaultTest):
         self.assertEqual([mode for mode in PRIVATE_MODES_LEFT_ON if mode << 5 in modes], [])
         self.assertIn(pyte.modes.DECAWM, modes)
         self.assertNotIn(pyte.modes.IRM, modes)
+        self.assertNotIn(pyte.modes.LNM, modes)
+        self.assertEqual(last_of(session.output, b"\x1b[>4;2m", b"\x1b[>4m"), b"\x1b[>4m", "modifyOtherKeys left on")
         self.assertEqual(last_of(session.output, b"\x1b=", b"\x1b>"), b"\x1b>", "application keypad left on")
         self.assertEqual(last_of(session.output, b"\x1b(0", b"\x1b(B"), b"\x1b(B", "line drawing left in G0")
         self.assertEqual(last_of(session.output, b"\x0e", b"\x0f"), b"\x0f", "G1 left in use")
@@ -583,6 +586,26 @@ class ResizeTest(FaultTest):
         self.wait_for_pause(session)
         self.leave_pause(session)
         self.leave(session)
+
+
+    def test_a_window_change_or_continue_while_a_tool_runs_leaves_what_it_printed(self):
+        # tmux sends both when a client attaches; the pause stands over the compiler's errors.
+        self.tools.install("compile", then="printf 'ERROR ON LINE 12\\n'; until [ -e go ]; do sleep 0.05; done")
+        for sig in (signal.SIGWINCH, signal.SIGCONT):
+            with self.subTest(signal=sig.name):
+                session = self.at_menu()
+                faultkit.open_prompt(session, "2", "PAYROLL")
+                session.send("\r")
+                session.wait_text("ERROR ON LINE 12")
+                os.kill(session.pid, sig)
+                session.settle()
+                open(os.path.join(self.tools.dir, "go"), "w").close()
+                self.wait_for_pause(session)
+                session.settle()
+                os.remove(os.path.join(self.tools.dir, "go"))
+                self.assertEqual(session.row_text(1).rstrip(), "ERROR ON LINE 12")
+                self.leave_pause(session)
+                self.leave(session)
 
 
 class LineNoiseTest(FaultTest):
