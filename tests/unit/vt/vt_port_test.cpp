@@ -51,7 +51,8 @@ TEST(VtPortTest, TheQuestionsGoOutWithTheFirstFrameAndOnlyToATerminal) {
 TEST(VtPortTest, AnswersAreNeverKeysAndTheKeyboardProtocolIsPushedAtOnce) {
     FakePort port;
     port.interactive = true;
-    port.Show(RowFrame('A'));
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
     port.Type("a" + std::string(kKeyboardAnswer) + "b" + std::string(kSynchronizedAnswer) + std::string(kNoRepeats) + "c");
     std::string typed;
     for (KeyEvent key; port.NextKey(key, -1).outcome == Outcome::Done;) typed += static_cast<char>(key.ch);
@@ -59,7 +60,8 @@ TEST(VtPortTest, AnswersAreNeverKeysAndTheKeyboardProtocolIsPushedAtOnce) {
     EXPECT_EQ(Count(port.output, kKeyboardPush), 1u);
     // What a crash or a stop would write, once a frame may be held: the frame
     // ended, the push taken back, the terminal's own colours.
-    port.Show(RowFrame('B'));
+    const Frame next = RowFrame('B');
+    port.Show(next);
     EXPECT_EQ(port.given_back_at_once,
               std::string(kSynchronizedEnd) + std::string(kKeyboardPop) + std::string(kGivenBackAtOnce));
 }
@@ -88,7 +90,8 @@ TEST(VtPortTest, AroundACommandTheKeyboardProtocolIsPoppedAndPushedAgain) {
 TEST(VtPortTest, ACommandStartedAtOnceWaitsForTheAnswersStillToCome) {
     FakePort port;
     port.interactive = true;
-    port.Show(RowFrame('A'));
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
     // Typed ahead, then the answers: the keys stay for the menu, the answers never reach the command.
     port.Type("12");
     port.Type(std::string(kKeyboardAnswer) + std::string(kNoRepeats));
@@ -106,12 +109,14 @@ TEST(VtPortTest, FramesAreSynchronizedWhereTheTerminalKnowsHow) {
         SCOPED_TRACE(synchronized ? "knows mode 2026" : "does not");
         FakePort port;
         port.interactive = true;
-        port.Show(RowFrame('A'));
+        const Frame first = RowFrame('A');
+        port.Show(first);
         port.Type(std::string(synchronized ? kSynchronizedAnswer : "\x1b[?2026;0$y") + std::string(kNoRepeats));
         KeyEvent key;
         port.NextKey(key, 0);
         const std::size_t before = port.output.size();
-        port.Show(RowFrame('B'));
+        const Frame second = RowFrame('B');
+        port.Show(second);
         const std::string frame = port.output.substr(before);
         EXPECT_EQ(frame.starts_with(kSynchronizedBegin) && frame.ends_with(kSynchronizedEnd), synchronized) << frame;
         EXPECT_EQ(Count(port.output, "2026h"), synchronized ? 1u : 0u);
