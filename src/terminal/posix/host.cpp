@@ -23,11 +23,21 @@ std::vector<std::string> Environment() {
     return entries;
 }
 
+// Asks for the character set of LC_ALL, LC_CTYPE or LANG in a locale of its
+// own, so that its tables are given back once the answer is known: nothing
+// here depends on the locale beyond it.
+bool CharacterSetIsUtf8() {
+    const locale_t found = newlocale(LC_CTYPE_MASK, "", locale_t{});
+    if (found == locale_t{}) return false;  // not installed: the C locale
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, found), "UTF-8") == 0;
+    freelocale(found);
+    return utf8;
+}
+
 }  // namespace
 
 PosixHost::PosixHost(Tty& tty) : tty_(tty) {
-    std::setlocale(LC_CTYPE, "");
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    utf8_ = CharacterSetIsUtf8();
     interactive_ = tty.FoundModes() != nullptr && isatty(STDOUT_FILENO);
     capabilities_ = LookUpCapabilities();
     InstallSignalHandlers(tty.FoundModes());
