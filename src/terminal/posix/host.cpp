@@ -23,9 +23,9 @@ std::vector<std::string> Environment() {
     return entries;
 }
 
-// Asks for the character set of LC_ALL, LC_CTYPE or LANG in a locale of its
-// own, so that its tables are given back once the answer is known: nothing
-// here depends on the locale beyond it.
+// The character set of the locale that LC_ALL, LC_CTYPE or LANG names, asked
+// in a locale of its own rather than the program's: once freed, one read from
+// its own files is unmapped, and nothing else here depends on the locale.
 bool CharacterSetIsUtf8() {
     const locale_t found = newlocale(LC_CTYPE_MASK, "", locale_t{});
     if (found == locale_t{}) return false;  // not installed: the C locale
