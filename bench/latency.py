@@ -19,43 +19,37 @@ import argparse
 import collections
 import fcntl
 import os
-import pty
 import select
 import statistics
 import struct
-import subprocess
 import sys
 import tempfile
 import termios
 import time
 
-from render_bytes import COLUMNS, ROWS, TERM, Blocked, emulator, look, take_terminal
+from render_bytes import COLUMNS, ROWS, TERM, PtyRun
 
 ROUND_TRIPS_MS = (0, 50)
+OBMENU_MENU_KEYS = [b" "]  # from the title to the menu
 TOOL_KEY = b"3"
 TOOL = "obcmdf"
 PAUSE = "Press any key to continue..."
 
 
-class Link:
+class Link(PtyRun):
     """A program in a pseudo-terminal and, half a round trip away each way,
-    a terminal emulator that answers the program's questions or never does."""
+    a terminal emulator that answers the program's questions or never does.
+    The bytes move only in the calls below."""
 
-    def __init__(self, argv, env, round_trip_ms, answers):
-        self.master, self.slave = pty.openpty()
-        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+    def __init__(self, argv, round_trip_ms, answers):
         self.half_trip = round_trip_ms / 2000
-        self.screen, self.stream = emulator(COLUMNS, ROWS, repeat=True)
-        self.screen.write_process_input = self._answer if answers else lambda _: None
         # (when it arrives, bytes), in order, on the way to the terminal and back
         self.to_terminal = collections.deque()
         self.to_program = collections.deque()
         self.arrived = None  # when the bytes the emulator is reading arrived
         self.sleeps_before_input = None  # the program's count of sleeps when it was last written to
-        self.started = time.perf_counter()
-        self.proc = subprocess.Popen(argv, stdin=self.slave, stdout=self.slave, stderr=self.slave, env=env,
-                                     start_new_session=True, preexec_fn=take_terminal)
-        self.blocked = Blocked(self.proc.pid)
+        super().__init__(argv, repeat=True)
+        self.screen.write_process_input = self._answer if answers else lambda _: None
 
     def _answer(self, text):
         self.to_program.append((self.arrived + self.half_trip, text.encode()))
@@ -143,11 +137,6 @@ class Link:
                 return
         raise RuntimeError(f"{self.proc.args[0]} never waited for a key")
 
-    def cells(self):
-        """What each cell looks like."""
-        return [[look((c.data, c.fg, c.bg, c.bold)) for c in (self.screen.buffer[y][x] for x in range(COLUMNS))]
-                for y in range(ROWS)]
-
     def attributes(self):
         """Each row as glyphs and PC attributes (blink, background, foreground)."""
         rows = []
@@ -158,17 +147,10 @@ class Link:
             rows.append([(c.data, c.bold << 7 | c.bg << 4 | c.fg) for c in row])
         return rows
 
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait()
-        os.close(self.master)
-        os.close(self.slave)
-
 
 class Yardsticks:
-    """obmenu's title and pause screens, the curses program's title file,
-    and the environment both run in, with the stand-in tool on PATH."""
+    """obmenu's title and pause screens and the curses program's title file;
+    the stand-in tool goes first on PATH, for every program started after."""
 
     def __init__(self, obmenu, scratch):
         tools = os.path.join(scratch, "tools")
@@ -176,18 +158,17 @@ class Yardsticks:
         with open(os.path.join(tools, TOOL), "w") as tool:
             tool.write("#!/bin/sh\nexit 0\n")
         os.chmod(os.path.join(tools, TOOL), 0o755)
-        self.env = dict(os.environ, TERM=TERM, LANG="C.UTF-8", PATH=tools + os.pathsep + os.environ["PATH"])
-        for name in ("LC_ALL", "LC_CTYPE", "COMSPEC"):
-            self.env.pop(name, None)
+        os.environ["PATH"] = tools + os.pathsep + os.environ["PATH"]
+        for name in ("LC_CTYPE", "COMSPEC"):  # LANG and TERM are set for each program
+            os.environ.pop(name, None)
 
-        link = Link([obmenu], self.env, 0, answers=True)
+        link = Link([obmenu], 0, answers=True)
         try:
             link.settle()
             self.title, title_cells = link.cells(), link.attributes()
-            link.send(b" ")
-            link.settle()
-            link.send(TOOL_KEY)
-            link.settle()
+            for key in OBMENU_MENU_KEYS + [TOOL_KEY]:
+                link.send(key)
+                link.settle()
             self.pause = link.cells()
             if not any(PAUSE in line for line in link.screen.display):
                 raise RuntimeError("obmenu showed no pause after the tool:\n" + "\n".join(link.screen.display))
@@ -199,26 +180,16 @@ class Yardsticks:
                 out.write("".join(f"{glyph}{attribute:02x}" for glyph, attribute in row) + "\n")
 
 
-def obmenu_times(obmenu, yardsticks, round_trip_ms, answers):
-    """(time to title, time to pause) in seconds."""
-    link = Link([obmenu], yardsticks.env, round_trip_ms, answers)
+def times(argv, menu_keys, yardsticks, round_trip_ms, answers):
+    """(time to title, time to pause) in seconds; `menu_keys` lead from the
+    title to where the tool's key runs it."""
+    link = Link(argv, round_trip_ms, answers)
     try:
         title = link.until(lambda: link.cells() == yardsticks.title) - link.started
         link.settle()
-        link.send(b" ")
-        link.settle()
-        sent = link.send(TOOL_KEY)
-        return title, link.until(lambda: link.cells() == yardsticks.pause) - sent
-    finally:
-        link.close()
-
-
-def ncurses_times(ncurses, yardsticks, round_trip_ms, answers):
-    """(time to title, time to pause) in seconds; its key at the title runs the tool."""
-    link = Link([ncurses, yardsticks.title_file, TOOL], yardsticks.env, round_trip_ms, answers)
-    try:
-        title = link.until(lambda: link.cells() == yardsticks.title) - link.started
-        link.settle()
+        for key in menu_keys:
+            link.send(key)
+            link.settle()
         sent = link.send(TOOL_KEY)
         return title, link.until(lambda: link.cells() == yardsticks.pause) - sent
     finally:
@@ -232,22 +203,23 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     args = parser.parse_args()
 
-    programs = {"obmenu": lambda *a: obmenu_times(args.obmenu, *a),
-                "ncurses": lambda *a: ncurses_times(args.ncurses, *a)}
     cases = [(trip, answers) for answers in (True, False) for trip in ROUND_TRIPS_MS]
-    times = collections.defaultdict(list)
+    measured = collections.defaultdict(list)
     with tempfile.TemporaryDirectory(prefix="obmenu-latency-") as scratch:
         yardsticks = Yardsticks(args.obmenu, scratch)
+        # The curses program runs the tool on its first key.
+        programs = {"obmenu": ([args.obmenu], OBMENU_MENU_KEYS),
+                    "ncurses": ([args.ncurses, yardsticks.title_file, TOOL], [])}
         for _ in range(args.runs):
             for case in cases:
-                for name, timed in programs.items():
-                    times[name, case].append(timed(yardsticks, *case))
+                for name, (argv, menu_keys) in programs.items():
+                    measured[name, case].append(times(argv, menu_keys, yardsticks, *case))
 
     print(f"\nlatency in an {COLUMNS}x{ROWS} pseudo-terminal over a relay, TERM={TERM}, median of {args.runs} runs")
     for index, screen in enumerate(("title", "pause")):
         for trip, answers in cases:
             label = f"time to {screen}, {trip} ms round trip" + ("" if answers else ", never answered")
-            figures = ", ".join(f"{name} {statistics.median(t[index] for t in times[name, (trip, answers)]) * 1e3:.1f} ms"
+            figures = ", ".join(f"{name} {statistics.median(t[index] for t in measured[name, (trip, answers)]) * 1e3:.1f} ms"
                                 for name in programs)
             print(f"{label}: {figures}")
     return 0
