@@ -18,8 +18,11 @@ that look the same, within a row, and blank runs free. The whole frame is
 what the program sends after a window-size signal, when it trusts nothing
 on the terminal. Start-up time runs from starting the process to the last
 byte of the title screen, the answer to the question at start included.
-Peak memory is VmHWM, read while the program's last write is held back by
-stopped terminal output."""
+Peak RSS is VmHWM, read while the program's last write (after the whole
+session above, its exit included) is held back by stopped terminal output:
+the most pages resident at once, those of the shared libraries and locale
+files that every process mapping them shares included; beside it RssAnon at
+that write, the pages of the program's own (heap, stack, written data)."""
 import argparse
 import fcntl
 import itertools
@@ -206,20 +209,20 @@ class PtyRun:
     def hold_output(self):
         termios.tcflow(self.slave, termios.TCOOFF)
 
-    def peak_memory_at_write(self):
-        """VmHWM in kB, taken while the program's write is held back by
-        stopped terminal output (see hold_output), so that even a program
-        that ends at once can be read."""
+    def memory_at_write(self):
+        """VmHWM and RssAnon in kB, taken while the program's write is held
+        back by stopped terminal output (see hold_output), so that even a
+        program that ends at once can be read."""
         end = time.monotonic() + 10
         while not self.blocked.writing():
             if time.monotonic() > end:
                 raise RuntimeError("the program never wrote")
             time.sleep(0.001)
         with open(f"/proc/{self.proc.pid}/status") as f:
-            peak = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
+            status = dict(line.split(":", 1) for line in f)
         self.libraries = self.shared_libraries()
         termios.tcflow(self.slave, termios.TCOON)
-        return peak
+        return tuple(int(status[key].split()[0]) for key in ("VmHWM", "RssAnon"))
 
     def shared_libraries(self):
         with open(f"/proc/{self.proc.pid}/maps") as f:
@@ -293,7 +296,7 @@ def obmenu_run(obmenu, repeat):
             raise RuntimeError("the program did not use REP on a terminal that has it")
         run.hold_output()
         run.send(b"x")
-        figures["peak_kb"] = run.peak_memory_at_write()
+        figures["peak_kb"], figures["anonymous_kb"] = run.memory_at_write()
         figures["libraries"] = run.libraries
         run.finish()
     finally:
@@ -320,10 +323,10 @@ def writer_time(writer, path, count):
         run.finish()
 
 
-def hello_peak(hello):
+def hello_memory(hello):
     run = PtyRun([hello], output_held=True)
     try:
-        return run.peak_memory_at_write(), run.libraries
+        return run.memory_at_write(), run.libraries
     finally:
         run.finish()
 
@@ -343,7 +346,7 @@ def main():
     kinds = {True: "with REP", False: "without REP"}
     runs = {repeat: [] for repeat in kinds}
     writer_times = {repeat: [] for repeat in kinds}
-    hello_peaks = []
+    hello_memories = []
     title_files = {repeat: tempfile.NamedTemporaryFile(prefix="obmenu-title-") for repeat in kinds}
     with title_files[True], title_files[False]:
         for _ in range(args.runs):
@@ -354,8 +357,8 @@ def main():
                     title_file.write(figures["title_output"])
                     title_file.flush()
                 writer_times[repeat].append(writer_time(args.writer, title_file.name, len(figures["title_output"])))
-            peak, hello_libraries = hello_peak(args.hello)
-            hello_peaks.append(peak)
+            memory, hello_libraries = hello_memory(args.hello)
+            hello_memories.append(memory)
 
     def median(key, repeat=False):
         return statistics.median(f[key] for f in runs[repeat])
@@ -401,8 +404,12 @@ def main():
         own, bare = median("title_time", repeat), statistics.median(writer_times[repeat])
         report(f"start-up time {kind}", f"{own * 1e3:.2f} / {bare * 1e3:.2f} ms = {own / bare:.2f}", "<= 2",
                own / bare <= 2)
-    peak, hello = max(median("peak_kb", repeat) for repeat in kinds), statistics.median(hello_peaks)
-    report("peak memory", f"{peak:.0f} / {hello:.0f} kB = {peak / hello:.2f}", "<= 1.3", peak / hello <= 1.3)
+    peak, hello = max(median("peak_kb", repeat) for repeat in kinds), statistics.median(m[0] for m in hello_memories)
+    report("peak RSS", f"{peak:.0f} / {hello:.0f} kB = {peak / hello:.2f}", "<= 1.3", peak / hello <= 1.3)
+    own, hello_own = max(median("anonymous_kb", repeat) for repeat in kinds), statistics.median(m[1] for m in hello_memories)
+    print("  peak RSS: VmHWM at the last write of the session, its exit included, with the pages of shared\n"
+          "  libraries and locale files that every process mapping them shares; anonymous pages then (heap,\n"
+          f"  stack, written data): obmenu {own:.0f} kB, hello {hello_own:.0f} kB")
     if runs[False][0]["libraries"] != hello_libraries:
         print(f"\nnote: the yardstick for memory loads {sorted(hello_libraries)},"
               f" obmenu {sorted(runs[False][0]['libraries'])}")

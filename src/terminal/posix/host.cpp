@@ -23,11 +23,21 @@ std::vector<std::string> Environment() {
     return entries;
 }
 
+// The character set of the locale that LC_ALL, LC_CTYPE or LANG names, asked
+// in a locale of its own rather than the program's: once freed, one read from
+// its own files is unmapped, and nothing else here depends on the locale.
+bool CharacterSetIsUtf8() {
+    const locale_t found = newlocale(LC_CTYPE_MASK, "", locale_t{});
+    if (found == locale_t{}) return false;  // not installed: the C locale
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, found), "UTF-8") == 0;
+    freelocale(found);
+    return utf8;
+}
+
 }  // namespace
 
 PosixHost::PosixHost(Tty& tty) : tty_(tty) {
-    std::setlocale(LC_CTYPE, "");
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    utf8_ = CharacterSetIsUtf8();
     interactive_ = tty.FoundModes() != nullptr && isatty(STDOUT_FILENO);
     capabilities_ = LookUpCapabilities();
     InstallSignalHandlers(tty.FoundModes());
