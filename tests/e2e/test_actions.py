@@ -92,6 +92,9 @@ class ActionTest(unittest.TestCase):
             ("6", ["-"], ["obedit", "./-.MSG"]),
             ("4", ["-o x", "--"], ["ob2dll", "./-o x.obc", "./--.DLL"]),
             ("4", ["a", "-b"], ["ob2dll", "a.obc", "./-b.DLL"]),
+            # Nor one that begins with "+", which vim and less read as a command.
+            ("1", ["+5"], ["obedit", "./+5.OBA"]),
+            ("5", ["+"], ["obdb", "./+"]),
         ]
         self.start()
         for key, names, call in cases:
