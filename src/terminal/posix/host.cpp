@@ -42,15 +42,15 @@ void PosixHost::Complain(std::string_view line) {
     [[maybe_unused]] ssize_t n = write(STDERR_FILENO, text.data(), text.size());
 }
 
-RunStatus PosixHost::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult PosixHost::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
     AdoptOrphans();
     tty_.RestoreModes();
     HandOver(true);
-    const RunStatus status = RunJob(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
+    const RunResult run = RunJob(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
     HandOver(false);
     ReapChildren();  // those that ended while the wait had them
     tty_.EnterRawMode();
-    return status;
+    return run;
 }
 
 void PosixHost::EndBySignal() {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ constexpr auto kGraceBeforeKill = std::chrono::seconds(2);
 constexpr int kLookAgainMs = 100;
 
 // Starts the program with the dispositions and mask the launcher inherited;
-// gives posix_spawn's error.
+// gives posix_spawn's error. A name without a slash is looked up on PATH,
+// as a shell looks up a command, never taken from the current folder.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -41,7 +43,8 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawnattr_setsigdefault(&attributes, &inherited.Defaults());
     posix_spawnattr_setsigmask(&attributes, &inherited.Mask());
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    const auto spawn = program.find('/') == std::string::npos ? posix_spawnp : posix_spawn;
+    const int error = spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     return error;
 }
@@ -108,12 +111,12 @@ RunStatus WaitForJob(pid_t pid) {
 
 }  // namespace
 
-RunStatus RunJob(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult RunJob(const std::string& program, const std::vector<std::string>& arguments) {
     pid_t pid = 0;
     const int error = Spawn(program, arguments, pid);
-    if (error == ENOMEM || error == EAGAIN) return RunStatus::NoMemory;
-    if (error != 0) return RunStatus::CannotStart;
-    return WaitForJob(pid);
+    if (error == 0) return WaitForJob(pid);
+    const RunStatus status = error == ENOMEM || error == EAGAIN ? RunStatus::NoMemory : RunStatus::CannotStart;
+    return {status, program, std::strerror(error)};
 }
 
 }  // namespace terminal::posix

@@ -163,17 +163,17 @@ std::optional<std::pair<int, int>> VtPort::AskCursorPosition() {
     }
 }
 
-RunStatus VtPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult VtPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
     Probe();
-    const RunStatus status = host_.RunCommand(program, arguments);
+    const RunResult run = host_.RunCommand(program, arguments);
     // What the command wrote stays on the terminal until the program paints over it.
     size_ = stream_.WindowSize();
     renderer_.Forget();
     cursor_after_command_.reset();
-    if (status != RunStatus::Terminated && host_.Interactive()) cursor_after_command_ = AskCursorPosition();
+    if (run.status != RunStatus::Terminated && host_.Interactive()) cursor_after_command_ = AskCursorPosition();
     // Asked first: putting back what the command left switched on moves the cursor.
     pending_ += kModesAfterCommand;
-    return status;
+    return run;
 }
 
 Result VtPort::Release(const Frame& frame) {

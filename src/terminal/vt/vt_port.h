@@ -28,7 +28,7 @@ public:
     bool Interactive() const override { return host_.Interactive(); }
     // A POSIX file name holds any character a name can be typed with.
     bool NameHolds(std::uint8_t) const override { return true; }
-    RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override;
+    RunResult Run(const std::string& program, const std::vector<std::string>& arguments) override;
     std::optional<std::pair<int, int>> CursorPosition() const override { return cursor_after_command_; }
     Result Release(const Frame& frame) override;
     void Complain(std::string_view line) override { host_.Complain(line); }
