@@ -21,6 +21,11 @@ PAUSE = "Press any key to continue..."
 COMPILE_PROMPT = " Enter the program to compile(Without extension) "
 TERMINATING = [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGINT]
 PASSED_ON = [signal.SIGTERM, signal.SIGHUP]
+# The other signals whose default action ends a process, the crash signals
+# aside: the real-time ones by the first, one between and the last.
+ENDING = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
+          signal.SIGXFSZ, signal.SIGSYS, signal.SIGTRAP, signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT,
+          signal.SIGPIPE, signal.SIGRTMIN, signal.SIGRTMIN + 7, signal.SIGRTMAX]
 
 
 def signal_bits(signals):
@@ -116,6 +121,19 @@ class SignalTest(FaultTest):
                 self.assert_given_back(session)
                 self.assert_nothing_left(session)
                 self.assertEqual(self.tools.calls(), [])
+
+    def test_every_signal_that_ends_a_process_gives_the_terminal_back_first(self):
+        cases = [(sig, "menu") for sig in ENDING] + [
+            (sig, "prompt") for sig in [signal.SIGUSR1, signal.SIGTRAP, signal.SIGRTMAX]]
+        for sig, place in cases:
+            with self.subTest(signal=sig, place=place):
+                session = self.at_menu()
+                if place == "prompt":
+                    faultkit.open_prompt(session, "1", "PAY")
+                os.kill(session.pid, sig)
+                self.assert_ended_by(session, sig)
+                self.assert_given_back(session)
+                self.assert_nothing_left(session)
 
     def test_a_stop_from_outside_gives_the_terminal_back_and_a_continue_takes_it_again(self):
         # Under a job-control parent the stop really happens; what comes
@@ -235,7 +253,7 @@ class SignalTest(FaultTest):
         # does not lead a session with this terminal: as under a login shell,
         # its end does not hang the terminal up, which would end the tool anyway.
         self.tools.install_lingering("compile", 30)
-        for sig in PASSED_ON:
+        for sig in PASSED_ON + [signal.SIGUSR1, signal.SIGRTMIN]:
             with self.subTest(signal=sig.name):
                 session = self.at_menu(controlling=False)
                 faultkit.open_prompt(session, "2", "PAYROLL")
@@ -462,11 +480,19 @@ class BigWindowTest(FaultTest):
 
 class WriteFailureTest(FaultTest):
     def test_a_screen_that_cannot_be_written_is_a_failure(self):
-        session = self.run_obmenu(stdout="/dev/full")
-        self.assertEqual(session.wait_exit(), 1)
-        self.assertIn(b"obmenu: cannot write to the terminal: No space left on device\r\n", session.output)
-        self.assertEqual(session.modes_now(), session.modes_before)
-        self.assert_nothing_left(session)
+        # A file over its size limit fails the write with SIGXFSZ besides,
+        # which must not end the program before the failure is told.
+        limited = os.path.join(self.tools.dir, "screen")
+        open(limited, "w").close()
+        cases = [("a full device", {"stdout": "/dev/full"}, "No space left on device"),
+                 ("a file at its size limit", {"stdout": limited, "file_size_limit": 1000}, "File too large")]
+        for name, ends, reason in cases:
+            with self.subTest(name):
+                session = self.run_obmenu(**ends)
+                self.assertEqual(session.wait_exit(), 1)
+                self.assertIn(f"obmenu: cannot write to the terminal: {reason}\r\n".encode(), session.output)
+                self.assertEqual(session.modes_now(), session.modes_before)
+                self.assert_nothing_left(session)
 
 
 class HangUpTest(FaultTest):

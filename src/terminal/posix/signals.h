@@ -11,16 +11,18 @@
 namespace terminal::posix {
 
 // Notes the dispositions and mask the program inherited, and installs the
-// handlers. `modes` (may be null) are put back, with the terminal's own
-// colours and cursor, before a crash or a stop from outside takes the
-// terminal away.
+// handlers: every signal whose default action ends the process ends the
+// program, which gives the terminal back first. `modes` (may be null) are
+// put back, with the terminal's own colours and cursor, before a crash or
+// a stop from outside takes the terminal away.
 void InstallSignalHandlers(const termios* modes);
 
 // The read end of the wake-up pipe: readable once a signal has arrived.
 int WakeFd();
 void DrainWakeFd();
 
-// The terminating signal that arrived (SIGTERM, SIGHUP, SIGQUIT, SIGINT), or 0.
+// The terminating signal that arrived (SIGTERM, SIGHUP, SIGUSR1, ...: any
+// whose default action ends the process but for the crash signals), or 0.
 int PendingTermination();
 // True once per window change (or continue after a stop).
 bool TakeResized();

@@ -67,8 +67,10 @@ private:
 };
 
 // The launcher is going away: so is the whole job, first asked by the
-// signal, each newcomer too, then made.
-void EndJob(Interpreter& interpreter, int sig) {
+// signal where it is one that asks a process to end (SIGTERM, SIGHUP), else
+// by SIGTERM, each newcomer too, then made.
+void EndJob(Interpreter& interpreter, int ending) {
+    const int sig = ending == SIGHUP ? SIGHUP : SIGTERM;
     const auto deadline = Clock::now() + kGraceBeforeKill;
     std::set<pid_t> asked;
     for (;;) {
