@@ -331,15 +331,26 @@ class JobTest(FaultTest):
         # Until the reader has its line the terminal keeps the modes it was
         # found in, and the keys typed meanwhile are all the reader's.
         lines = os.path.join(self.tools.dir, "lines")
+        pids = self.tools.pid_file
         wrapper = os.path.join(self.tools.dir, "wrapping-shell")
         with open(wrapper, "w") as script:
             script.write('#!/bin/sh\n/bin/sh "$@"\nexit $?\n')  # not replaced by the command
         os.chmod(wrapper, 0o755)
+        # As `seq 1 500 | less`: the pager reads its keys from /dev/tty, on
+        # descriptors beyond standard error, and lives on when Ctrl-\ ends
+        # the shell; its standard input is the pipe.
+        pager = f"trap '' QUIT; exec 3</dev/tty; echo $$ >> {pids}; exec head -n 1 /dev/fd/3 >> {lines}"
+        # As `read x < /dev/tty &`; the tool ends once the reader has the terminal.
+        on_tty = f'exec </dev/tty; echo $$ >> {pids}; read line; echo "$line" >> {lines}'
         cases = [
             ("the interpreter ended by Ctrl-\\ while the tool reads on",
              {"COMSPEC": wrapper}, "trap '' QUIT; " + self.reader(lines), b"\x1c"),
             ("a reader left behind by the tool", {},
              f"exec 3<&0; sh -c {shlex.quote(self.reader(lines))} <&3 &", b""),
+            ("a pager reading /dev/tty after Ctrl-\\ ended its shell", {},
+             f"seq 1 500 | sh -c {shlex.quote(pager)}", b"\x1c"),
+            ("a background process reading /dev/tty", {},
+             f"sh -c {shlex.quote(on_tty)} </dev/null & while ! grep -qx $! {pids}; do sleep 0.05; done", b""),
         ]
         for name, env, tool, interrupt in cases:
             with self.subTest(name):
@@ -364,6 +375,7 @@ class JobTest(FaultTest):
         # ended they are the launcher's children, and it reaps them.
         cases = [
             ("a background process", "sleep 30 &"),
+            ("a background process writing to /dev/tty", "sleep 30 </dev/null >/dev/tty 2>/dev/tty &"),
             ("a daemon with the terminal as its input", "exec 3<&0; setsid sleep 30 <&3 &"),
         ]
         for name, started in cases:

@@ -33,7 +33,8 @@ private:
 
 enum class JobPart {
     All,      // every process of the job
-    Readers,  // those whose standard input is the launcher's: they read the keyboard
+    Readers,  // those that hold the launcher's standard input, the keyboard, on a
+              // descriptor but for standard output and error: they can read it
 };
 
 // The job's processes. Each is held before it is found to belong, so that
