@@ -5,6 +5,7 @@ as it found it and nothing running."""
 import os
 import shlex
 import signal
+import sys
 import threading
 import time
 import unittest
@@ -18,6 +19,7 @@ from faultkit import FaultChecks, Run, Tools
 from test_real_keys import Tmux
 
 PAUSE = "Press any key to continue..."
+TAKE_FOREGROUND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "take_foreground.py")
 COMPILE_PROMPT = " Enter the program to compile(Without extension) "
 TERMINATING = [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGINT]
 PASSED_ON = [signal.SIGTERM, signal.SIGHUP]
@@ -391,6 +393,35 @@ class JobTest(FaultTest):
                 session.wait_for(lambda: faultkit.proc_stat(left) is None)
                 self.leave_pause(session)
                 self.leave(session)
+
+    def test_a_tool_that_gives_the_foreground_to_another_group_leaves_it_to_the_menu(self):
+        # As a tool with job control of its own that ends with another of
+        # its process groups in the terminal's foreground: obmenu, in the
+        # background, would read EIO as a session leader and be stopped
+        # under a job-control shell. A process the tool left behind may do
+        # the same while the pause waits for its key, where a shell would
+        # stop obmenu until its `fg`.
+        taken, go = os.path.join(self.tools.dir, "taken"), os.path.join(self.tools.dir, "go")
+        take = f"{shlex.quote(sys.executable)} {shlex.quote(TAKE_FOREGROUND)}"
+        cases = [
+            ("as the tool ends", take, [None, "job control"]),
+            ("later, at the pause", f"{take} go </dev/null &", [None]),
+        ]
+        for name, tool, parents in cases:
+            self.tools.install("obcmdf", then=tool)
+            for parent in parents:
+                with self.subTest(name, parent=parent):
+                    session = self.at_menu(parent=parent)
+                    session.send("3")
+                    self.wait_for_pause(session)
+                    open(go, "w").close()
+                    session.wait_for(lambda: os.path.exists(taken))
+                    with open(taken) as foreground:
+                        self.assertNotEqual(int(foreground.read()), os.getpgid(session.pid))
+                    os.remove(taken)
+                    os.remove(go)
+                    self.leave_pause(session)
+                    self.leave(session)
 
     def test_a_terminating_signal_reaches_what_still_reads_the_keyboard(self):
         lines = os.path.join(self.tools.dir, "lines")

@@ -49,6 +49,7 @@ RunResult PosixHost::RunCommand(const std::string& program, const std::vector<st
     const RunResult run = RunJob(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
     HandOver(false);
     ReapChildren();  // those that ended while the wait had them
+    tty_.TakeForeground();
     tty_.EnterRawMode();
     return run;
 }
