@@ -164,6 +164,45 @@ class SignalTest(FaultTest):
                     self.leave_pause(session)
                 self.leave(session)
 
+    def test_a_stop_from_outside_while_a_tool_runs_stops_the_tool_and_keeps_its_modes(self):
+        # The tool puts the terminal in modes of its own; stopped, the
+        # terminal goes to the shell as found, and continued, back to the
+        # tool in the tool's modes, however the continue is sent. Where the
+        # stop cannot happen (the run leads its session) nothing stops.
+        before, after, go = (os.path.join(self.tools.dir, name) for name in ("before", "after", "go"))
+        self.tools.install("obcmdf", then=f"stty raw -echo; stty -g > {before}; echo $$ >> {self.tools.pid_file}; "
+                                          f"until [ -e {go} ]; do sleep 0.05; done; stty -g > {after}")
+        cases = [
+            ("the whole group continued, as by fg", "job control", lambda pid: os.killpg(pid, signal.SIGCONT)),
+            ("obmenu alone continued", "job control", lambda pid: os.kill(pid, signal.SIGCONT)),
+            ("no stop can happen", None, None),
+        ]
+        for name, parent, carry_on in cases:
+            with self.subTest(name):
+                session = self.at_menu(parent=parent)
+                self.start_tool(session, "3")
+                tool = self.tools.pids()[-1]
+                with open(before) as settings:
+                    tool_modes = settings.read()
+                os.kill(session.pid, signal.SIGTSTP)
+                if carry_on:
+                    session.wait_for(lambda: faultkit.proc_stat(session.pid)[0] == "T")
+                    self.assertEqual(faultkit.proc_stat(tool)[0], "T", "the tool ran on")
+                    self.assertEqual(faultkit.stty_settings(session.slave), session.settings_before)
+                    carry_on(session.pid)
+                else:
+                    session.settle()
+                    self.assertNotEqual(faultkit.proc_stat(tool)[0], "T")
+                session.wait_for(lambda: faultkit.stty_settings(session.slave) == tool_modes)
+                open(go, "w").close()
+                self.wait_for_pause(session)
+                with open(after) as settings:
+                    self.assertEqual(settings.read(), tool_modes)
+                for path in (before, after, go):
+                    os.remove(path)
+                self.leave_pause(session)
+                self.leave(session)
+
     def test_where_a_stop_cannot_happen_the_terminal_is_taken_back_at_once(self):
         # The run leads a session of its own: its process group is orphaned
         # and the kernel discards the stop, so no continue will follow.

@@ -28,8 +28,10 @@ struct Entry {
     pid_t pid;
     pid_t parent;
     pid_t group;
+    pid_t session;
     dev_t terminal;  // the controlling terminal, 0 for none
     bool live;       // not a zombie
+    bool stopped;
 };
 
 // /proc/PID/stat, read past the command name, which may hold blanks and
@@ -50,8 +52,29 @@ bool ReadEntry(pid_t pid, Entry& entry) {
     if (after_name == nullptr ||
         std::sscanf(after_name + 1, " %c %d %d %d %u", &state, &parent, &group, &session, &terminal) != 5)
         return false;
-    entry = {pid, parent, group, terminal, state != 'Z' && state != 'X'};
+    entry = {pid, parent, group, session, terminal, state != 'Z' && state != 'X', state == 'T' || state == 't'};
     return true;
+}
+
+// A directory entry named by a number, as /proc names processes and descriptors.
+bool Numbered(const dirent* item, long& number) {
+    char* end = nullptr;
+    number = std::strtol(item->d_name, &end, 10);
+    return end != item->d_name && *end == '\0';
+}
+
+// Every process that /proc shows.
+std::vector<Entry> Processes() {
+    std::vector<Entry> entries;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return entries;
+    while (const dirent* item = readdir(proc)) {
+        long pid = 0;
+        Entry entry{};
+        if (Numbered(item, pid) && pid > 0 && ReadEntry(static_cast<pid_t>(pid), entry)) entries.push_back(entry);
+    }
+    closedir(proc);
+    return entries;
 }
 
 // Deeper than any tree of processes: a guard against numbers reused meanwhile.
@@ -88,9 +111,8 @@ bool HoldsInput(const Entry& entry, const struct stat& input) {
     while (!holds) {
         const dirent* item = readdir(descriptors);
         if (item == nullptr) break;
-        char* end = nullptr;
-        const long fd = std::strtol(item->d_name, &end, 10);
-        if (*end != '\0' || end == item->d_name || fd == STDOUT_FILENO || fd == STDERR_FILENO) continue;
+        long fd = 0;
+        if (!Numbered(item, fd) || fd == STDOUT_FILENO || fd == STDERR_FILENO) continue;
         struct stat held {};
         holds = fstatat(dirfd(descriptors), item->d_name, &held, 0) == 0 && SameFile(held, input, entry.terminal);
     }
@@ -104,24 +126,30 @@ std::vector<pid_t> Members(JobPart part) {
     struct stat input {};
     const bool has_input = fstat(STDIN_FILENO, &input) == 0;
     std::vector<pid_t> members;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return members;
-    while (const dirent* item = readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(item->d_name, &end, 10);
-        Entry entry{};
-        if (*end != '\0' || pid <= 0 || pid == self || !ReadEntry(static_cast<pid_t>(pid), entry)) continue;
-        if (!entry.live || entry.group != group || !Descends(entry, self)) continue;
+    for (const Entry& entry : Processes()) {
+        if (entry.pid == self || !entry.live || entry.group != group || !Descends(entry, self)) continue;
         if (part == JobPart::Readers && !(has_input && HoldsInput(entry, input))) continue;
+        if (part == JobPart::Running && entry.stopped) continue;
         members.push_back(entry.pid);
     }
-    closedir(proc);
     return members;
 }
 
 }  // namespace
 
 void AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+bool GroupOrphaned() {
+    const pid_t group = getpgrp();
+    const pid_t session = getsid(0);
+    const std::vector<Entry> processes = Processes();
+    for (const Entry& member : processes) {
+        if (member.group != group || !member.live) continue;
+        for (const Entry& parent : processes)
+            if (parent.pid == member.parent && parent.session == session && parent.group != group) return false;
+    }
+    return true;
+}
 
 JobProcess::JobProcess(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
 

@@ -12,6 +12,11 @@ namespace terminal::posix {
 // stay in its tree and leave no zombie behind.
 void AdoptOrphans();
 
+// No process of the launcher's group has its parent in another group of
+// its session (no shell with job control): the system discards a stop of
+// the group, from the terminal or from outside.
+bool GroupOrphaned();
+
 // A process held by a descriptor that goes on meaning it when its number
 // is used again (where the system has none, by its number alone).
 class JobProcess {
@@ -35,6 +40,7 @@ enum class JobPart {
     All,      // every process of the job
     Readers,  // those that hold the launcher's standard input, the keyboard, on a
               // descriptor but for standard output and error: they can read it
+    Running,  // those not stopped
 };
 
 // The job's processes. Each is held before it is found to belong, so that

@@ -19,6 +19,7 @@ int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t terminating = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t handed_over = 0;
+volatile sig_atomic_t stop_asked = 0;  // while a command runs
 const termios* found_modes = nullptr;
 
 // Blocked at start or not, the program ends by these as it promises to.
@@ -93,21 +94,35 @@ void Handle(int sig, void (*handler)(int, siginfo_t*, void*), struct sigaction* 
     sigaction(sig, &action, previous);
 }
 
-// Stopped from outside: the terminal goes back to the shell as found, and
-// the process stops. Where it cannot stop (its process group is orphaned,
-// and the stop is discarded) it goes on at once; either way raw mode and
-// the whole picture come back as after a continue.
-void OnStop(int) {
-    const int saved = errno;
-    ReleaseTerminal();
+void OnStop(int);
+
+// The process stops as by default, and returns once continued. Where it
+// cannot stop (its process group is orphaned, and the stop is discarded)
+// it returns at once.
+void StopHere() {
     signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop happens here
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // in the handler, the stop happens here
     Handle(SIGTSTP, OnStop);
-    OnWindowChange(SIGTSTP);
+}
+
+// Stopped from outside: the terminal goes back to the shell as found, and
+// the process stops; once it goes on (or at once) raw mode and the whole
+// picture come back as after a continue. While a command runs the command's
+// job is to stop with it, which the wait for the command sees to.
+void OnStop(int) {
+    const int saved = errno;
+    if (handed_over) {
+        stop_asked = 1;
+        Wake();
+    } else {
+        ReleaseTerminal();
+        StopHere();
+        OnWindowChange(SIGTSTP);
+    }
     errno = saved;
 }
 
@@ -205,6 +220,20 @@ void HandOver(bool to_command) {
         else
             Handle(sig, OnTerminating);
     }
+    // Asked after the wait last looked: the launcher alone is left to stop.
+    if (!to_command && TakeStopAsked()) raise(SIGTSTP);
+}
+
+bool TakeStopAsked() {
+    if (!stop_asked) return false;
+    stop_asked = 0;
+    return true;
+}
+
+void StopWithCommand() {
+    stop_asked = 0;  // those that came while the job stopped are this stop
+    if (found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
+    StopHere();
 }
 
 bool ReapChildren(pid_t watched) {

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kGraceBeforeKill = std::chrono::seconds(2);
+// How long a job is given to stop before the launcher stops without the
+// processes that go on.
+constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
 // How often a job that is being ended is looked at again for newcomers.
 constexpr int kLookAgainMs = 100;
 
@@ -91,6 +95,33 @@ void EndJob(Interpreter& interpreter, int ending) {
     }
 }
 
+// Asks each process of the job to stop, each newcomer too, until none runs
+// or the time is up.
+void StopJob() {
+    const auto deadline = Clock::now() + kGraceBeforeStop;
+    std::set<pid_t> asked;
+    for (;;) {
+        const std::vector<JobProcess> running = FindJob(JobPart::Running);
+        if (running.empty() || Clock::now() >= deadline) return;
+        for (const JobProcess& process : running)
+            if (asked.insert(process.Pid()).second) process.Signal(SIGTSTP);
+        WaitForAnyEnd(running, kLookAgainMs);
+    }
+}
+
+// Stopped from outside: the job stops with the launcher, as a shell's job
+// does, and goes on with it in the terminal modes it had. Where the stop
+// would be discarded, for the job as for the launcher, nothing stops.
+void StopWithJob() {
+    if (GroupOrphaned()) return;
+    termios modes{};
+    const bool noted = tcgetattr(STDIN_FILENO, &modes) == 0;
+    StopJob();
+    StopWithCommand();
+    if (noted) tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    for (const JobProcess& process : FindJob(JobPart::All)) process.Signal(SIGCONT);
+}
+
 // The menu comes back once the interpreter has ended and nothing of its
 // job reads the keyboard any more. Background processes (standard input
 // elsewhere) and daemons (a session of their own) are not waited for.
@@ -101,6 +132,7 @@ RunStatus WaitForJob(pid_t pid) {
             EndJob(interpreter, sig);
             return RunStatus::Terminated;
         }
+        if (TakeStopAsked()) StopWithJob();
         if (!interpreter.Ended()) {
             WaitForAnyEnd({&interpreter.Process(), 1});
             continue;
