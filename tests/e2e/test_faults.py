@@ -580,12 +580,13 @@ class WriteFailureTest(FaultTest):
 class HangUpTest(FaultTest):
     def test_a_closed_terminal_ends_it_without_spinning(self):
         # Without its controlling terminal it only sees the input end (EIO)
-        # and ends with 0; with it, it may see the SIGHUP first. The
-        # terminal is gone, so there are no modes left to compare.
+        # and ends with 0; with it, it may see the SIGHUP first. Without it
+        # a tool gets no SIGHUP from the system either: obmenu sees to it.
+        # The terminal is gone, so there are no modes left to compare.
         self.tools.install_lingering("compile", 30)
         cases = [("menu", False, {0}), ("menu", True, {0, -signal.SIGHUP}),
                  ("prompt", False, {0}), ("prompt", True, {0, -signal.SIGHUP}),
-                 ("tool", True, {0, -signal.SIGHUP})]
+                 ("tool", False, {0}), ("tool", True, {0, -signal.SIGHUP})]
         for place, controlling, statuses in cases:
             with self.subTest(place=place, controlling=controlling):
                 session = self.at_menu(controlling=controlling)

@@ -182,15 +182,18 @@ std::vector<JobProcess> FindJob(JobPart part) {
     return held;
 }
 
-void WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms) {
-    std::vector<pollfd> fds{{WakeFd(), POLLIN, 0}};
+bool WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms, int terminal) {
+    // A terminal reports nothing but its hang-up.
+    std::vector<pollfd> fds{{WakeFd(), POLLIN, 0}, {terminal, 0, 0}};
     for (const JobProcess& process : processes) {
         if (process.fd_ >= 0)
             fds.push_back({process.fd_, POLLIN, 0});
         else if (timeout_ms < 0 || timeout_ms > kLookAgainMs)
             timeout_ms = kLookAgainMs;
     }
-    if (poll(fds.data(), fds.size(), timeout_ms) > 0 && (fds[0].revents & POLLIN)) DrainWakeFd();
+    if (poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;
+    if (fds[0].revents & POLLIN) DrainWakeFd();
+    return (fds[1].revents & (POLLHUP | POLLERR)) != 0;
 }
 
 }  // namespace terminal::posix

@@ -30,7 +30,7 @@ public:
     void Signal(int sig) const;
 
 private:
-    friend void WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms);
+    friend bool WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms, int terminal);
 
     pid_t pid_;
     int fd_;
@@ -47,8 +47,9 @@ enum class JobPart {
 // the process held is the one found.
 std::vector<JobProcess> FindJob(JobPart part);
 
-// Waits until one of the processes ends or a signal arrives, at most
-// `timeout_ms` (-1: no limit).
-void WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms = -1);
+// Waits until one of the processes ends, a signal arrives or the terminal
+// on descriptor `terminal` (if not -1) hangs up, at most `timeout_ms` (-1:
+// no limit). True once the terminal has hung up.
+bool WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms = -1, int terminal = -1);
 
 }  // namespace terminal::posix

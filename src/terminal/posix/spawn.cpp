@@ -122,24 +122,38 @@ void StopWithJob() {
     for (const JobProcess& process : FindJob(JobPart::All)) process.Signal(SIGCONT);
 }
 
+// The terminal the job runs on, watched for its hang-up: without a
+// controlling terminal nothing else would tell the job that it has gone.
+int TerminalFd() {
+    if (isatty(STDIN_FILENO)) return STDIN_FILENO;
+    return isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
+}
+
 // The menu comes back once the interpreter has ended and nothing of its
 // job reads the keyboard any more. Background processes (standard input
-// elsewhere) and daemons (a session of their own) are not waited for.
+// elsewhere) and daemons (a session of their own) are not waited for. The
+// terminal going away ends the job as a hang-up does.
 RunStatus WaitForJob(pid_t pid) {
     Interpreter interpreter(pid);
+    const int terminal = TerminalFd();
+    bool hung_up = false;
     for (;;) {
+        if (hung_up) {
+            EndJob(interpreter, SIGHUP);
+            return RunStatus::Finished;
+        }
         if (const int sig = PendingTermination(); sig != 0) {
             EndJob(interpreter, sig);
             return RunStatus::Terminated;
         }
         if (TakeStopAsked()) StopWithJob();
         if (!interpreter.Ended()) {
-            WaitForAnyEnd({&interpreter.Process(), 1});
+            hung_up = WaitForAnyEnd({&interpreter.Process(), 1}, -1, terminal);
             continue;
         }
         const std::vector<JobProcess> readers = FindJob(JobPart::Readers);
         if (readers.empty()) return RunStatus::Finished;
-        WaitForAnyEnd(readers);
+        hung_up = WaitForAnyEnd(readers, -1, terminal);
     }
 }
 
