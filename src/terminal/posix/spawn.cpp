@@ -70,9 +70,9 @@ private:
     bool ended_ = false;
 };
 
-// The launcher is going away: so is the whole job, first asked by the
-// signal where it is one that asks a process to end (SIGTERM, SIGHUP), else
-// by SIGTERM, each newcomer too, then made.
+// The launcher is going away, or the terminal is: so is the whole job,
+// first asked by the signal where it is one that asks a process to end
+// (SIGTERM, SIGHUP), else by SIGTERM, each newcomer too, then made.
 void EndJob(Interpreter& interpreter, int ending) {
     const int sig = ending == SIGHUP ? SIGHUP : SIGTERM;
     const auto deadline = Clock::now() + kGraceBeforeKill;
@@ -130,9 +130,9 @@ int TerminalFd() {
 }
 
 // The menu comes back once the interpreter has ended and nothing of its
-// job reads the keyboard any more. Background processes (standard input
-// elsewhere) and daemons (a session of their own) are not waited for. The
-// terminal going away ends the job as a hang-up does.
+// job can read the keyboard any more. Background processes that only write
+// to the terminal and daemons (a session of their own) are not waited for.
+// The terminal going away ends the job as a hang-up does.
 RunStatus WaitForJob(pid_t pid) {
     Interpreter interpreter(pid);
     const int terminal = TerminalFd();
