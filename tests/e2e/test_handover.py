@@ -10,7 +10,9 @@ import unittest
 import faultkit
 from test_faults import PASSED_ON, PAUSE, FaultTest
 
-TAKE_FOREGROUND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "take_foreground.py")
+SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+TAKE_FOREGROUND = os.path.join(SUPPORT, "take_foreground.py")
+SUSPENDING_TOOL = os.path.join(SUPPORT, "suspending_tool.py")
 
 
 class JobTest(FaultTest):
@@ -131,27 +133,44 @@ class JobTest(FaultTest):
 class StoppedToolTest(FaultTest):
     """A stop from outside while a tool runs."""
 
-    def test_a_stop_from_outside_while_a_tool_runs_stops_the_tool_and_keeps_its_modes(self):
+    def test_a_stop_while_a_tool_runs_stops_the_tool_and_keeps_its_modes(self):
         # The tool puts the terminal in modes of its own; stopped, the
         # terminal goes to the shell as found, and continued, back to the
-        # tool in the tool's modes, however the continue is sent. Where the
-        # stop cannot happen (the run leads its session) nothing stops.
+        # tool in the tool's modes, however the continue is sent. A tool
+        # that suspends itself as vim does sees to its modes itself, also
+        # after Ctrl-Z, which stops the whole group. Where the stop cannot
+        # happen (the run leads its session) nothing stops.
         before, after, go = (os.path.join(self.tools.dir, name) for name in ("before", "after", "go"))
-        self.tools.install("obcmdf", then=f"stty raw -echo; stty -g > {before}; echo $$ >> {self.tools.pid_file}; "
-                                          f"until [ -e {go} ]; do sleep 0.05; done; stty -g > {after}")
+        plain = (f"stty raw -echo; stty -g > {before}; echo $$ >> {self.tools.pid_file}; "
+                 f"until [ -e {go} ]; do sleep 0.05; done; stty -g > {after}")
+        suspending = f"{shlex.quote(sys.executable)} {shlex.quote(SUSPENDING_TOOL)}"
+
+        def from_outside(session):
+            os.kill(session.pid, signal.SIGTSTP)
+
+        def ctrl_z(session):
+            session.send(b"\x1a")
+
+        def as_by_fg(pid):
+            os.killpg(pid, signal.SIGCONT)
+
         cases = [
-            ("the whole group continued, as by fg", "job control", lambda pid: os.killpg(pid, signal.SIGCONT)),
-            ("obmenu alone continued", "job control", lambda pid: os.kill(pid, signal.SIGCONT)),
-            ("no stop can happen", None, None),
+            ("the whole group continued, as by fg", plain, "job control", from_outside, as_by_fg),
+            ("obmenu alone continued", plain, "job control", from_outside,
+             lambda pid: os.kill(pid, signal.SIGCONT)),
+            ("a tool that suspends itself", suspending, "job control", from_outside, as_by_fg),
+            ("Ctrl-Z in a tool that suspends itself", suspending, "job control", ctrl_z, as_by_fg),
+            ("no stop can happen", plain, None, from_outside, None),
         ]
-        for name, parent, carry_on in cases:
+        for name, tool_text, parent, stop, carry_on in cases:
             with self.subTest(name):
+                self.tools.install("obcmdf", then=tool_text)
                 session = self.at_menu(parent=parent)
                 self.start_tool(session, "3")
                 tool = self.tools.pids()[-1]
                 with open(before) as settings:
                     tool_modes = settings.read()
-                os.kill(session.pid, signal.SIGTSTP)
+                stop(session)
                 if carry_on:
                     session.wait_for(lambda: faultkit.proc_stat(session.pid)[0] == "T")
                     self.assertEqual(faultkit.proc_stat(tool)[0], "T", "the tool ran on")

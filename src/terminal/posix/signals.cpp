@@ -19,7 +19,7 @@ int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t terminating = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t handed_over = 0;
-volatile sig_atomic_t stop_asked = 0;  // while a command runs
+volatile sig_atomic_t stop_for = 0;  // a StopFor, while a command runs
 const termios* found_modes = nullptr;
 
 // Blocked at start or not, the program ends by these as it promises to.
@@ -94,7 +94,7 @@ void Handle(int sig, void (*handler)(int, siginfo_t*, void*), struct sigaction* 
     sigaction(sig, &action, previous);
 }
 
-void OnStop(int);
+void OnStop(int, siginfo_t*, void*);
 
 // The process stops as by default, and returns once continued. Where it
 // cannot stop (its process group is orphaned, and the stop is discarded)
@@ -109,14 +109,23 @@ void StopHere() {
     Handle(SIGTSTP, OnStop);
 }
 
+// Whom a stop was sent to: the whole process group, the command's job with
+// the launcher, where it came from the terminal (Ctrl-Z) or from a process
+// of the group (as vim suspends itself).
+StopFor Addressee(const siginfo_t* info) {
+    const bool group = info->si_code == SI_KERNEL || (info->si_code == SI_USER && getpgid(info->si_pid) == getpgrp());
+    return group ? StopFor::Group : StopFor::Launcher;
+}
+
 // Stopped from outside: the terminal goes back to the shell as found, and
 // the process stops; once it goes on (or at once) raw mode and the whole
-// picture come back as after a continue. While a command runs the command's
-// job is to stop with it, which the wait for the command sees to.
-void OnStop(int) {
+// picture come back as after a continue. While a command runs the terminal
+// is the command's, and the wait for the command sees to the stop.
+void OnStop(int, siginfo_t* info, void*) {
     const int saved = errno;
     if (handed_over) {
-        stop_asked = 1;
+        const int addressee = static_cast<int>(Addressee(info));
+        if (stop_for < addressee) stop_for = addressee;  // a stop of the group stops the launcher too
         Wake();
     } else {
         ReleaseTerminal();
@@ -221,18 +230,18 @@ void HandOver(bool to_command) {
             Handle(sig, OnTerminating);
     }
     // Asked after the wait last looked: the launcher alone is left to stop.
-    if (!to_command && TakeStopAsked()) raise(SIGTSTP);
+    if (!to_command && TakeStop() != StopFor::Nothing) raise(SIGTSTP);
 }
 
-bool TakeStopAsked() {
-    if (!stop_asked) return false;
-    stop_asked = 0;
-    return true;
+StopFor TakeStop() {
+    const auto asked = static_cast<StopFor>(static_cast<int>(stop_for));
+    stop_for = 0;
+    return asked;
 }
 
-void StopWithCommand() {
-    stop_asked = 0;  // those that came while the job stopped are this stop
-    if (found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
+void StopWithCommand(bool give_back) {
+    stop_for = 0;  // those that came while the job stopped are this stop
+    if (give_back && found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
     StopHere();
 }
 

@@ -31,17 +31,19 @@ bool ResizePending();
 
 // While a command runs the terminal is its own: the launcher ignores the
 // keyboard's SIGINT and SIGQUIT, which go to the command, leaves the
-// terminal alone when it crashes, leaves a stop from outside to the wait
-// for the command (TakeStopAsked), and reaps its children only through
-// ReapChildren.
+// terminal alone when it crashes, leaves a stop to the wait for the
+// command (TakeStop), and reaps its children only through ReapChildren.
 void HandOver(bool to_command);
 
-// A stop from outside came while a command ran (once).
-bool TakeStopAsked();
-// Stops the launcher, once the command's job has stopped, with the terminal
-// in its modes as found; returns once continued, or at once where the stop
-// cannot happen.
-void StopWithCommand();
+// Whom a stop that came while a command ran was for: the launcher alone
+// (sent from outside), or its whole process group, the command's job with it.
+enum class StopFor { Nothing, Launcher, Group };
+// The stop that came while a command ran, once.
+StopFor TakeStop();
+// Stops the launcher, once the command's job has stopped, where
+// `give_back` with the terminal in its modes as found; returns once
+// continued, or at once where the stop cannot happen.
+void StopWithCommand(bool give_back);
 
 // Reaps every child that has ended; true if `watched` was among them.
 bool ReapChildren(pid_t watched = 0);

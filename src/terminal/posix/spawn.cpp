@@ -95,30 +95,37 @@ void EndJob(Interpreter& interpreter, int ending) {
     }
 }
 
-// Asks each process of the job to stop, each newcomer too, until none runs
-// or the time is up.
-void StopJob() {
+// Waits until no process of the job runs, or the time is up; where `ask`,
+// each is asked to stop, each newcomer too.
+void StopJob(bool ask) {
     const auto deadline = Clock::now() + kGraceBeforeStop;
     std::set<pid_t> asked;
     for (;;) {
         const std::vector<JobProcess> running = FindJob(JobPart::Running);
         if (running.empty() || Clock::now() >= deadline) return;
         for (const JobProcess& process : running)
-            if (asked.insert(process.Pid()).second) process.Signal(SIGTSTP);
+            if (ask && asked.insert(process.Pid()).second) process.Signal(SIGTSTP);
         WaitForAnyEnd(running, kLookAgainMs);
     }
 }
 
-// Stopped from outside: the job stops with the launcher, as a shell's job
-// does, and goes on with it in the terminal modes it had. Where the stop
-// would be discarded, for the job as for the launcher, nothing stops.
-void StopWithJob() {
+// The job stops with the launcher, as a shell's job does. Stopped from
+// outside, the launcher asks the job to stop, gives the terminal back as
+// found and, continued, gives the job the modes it had, but for a job that
+// put the terminal in order itself on its way to the stop (as vim does),
+// which sets its modes again itself. A job that was told to stop with the
+// launcher (Ctrl-Z) sees to its modes itself. Where the stop would be
+// discarded, for the job as for the launcher, nothing stops.
+void StopWithJob(StopFor stop) {
     if (GroupOrphaned()) return;
-    termios modes{};
-    const bool noted = tcgetattr(STDIN_FILENO, &modes) == 0;
-    StopJob();
-    StopWithCommand();
-    if (noted) tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    const bool from_outside = stop == StopFor::Launcher;
+    termios running{}, stopped{};
+    const bool noted = from_outside && tcgetattr(STDIN_FILENO, &running) == 0;
+    StopJob(from_outside);
+    const bool kept = noted && tcgetattr(STDIN_FILENO, &stopped) == 0 &&
+                      std::memcmp(&running, &stopped, sizeof running) == 0;
+    StopWithCommand(from_outside);
+    if (kept) tcsetattr(STDIN_FILENO, TCSANOW, &running);
     for (const JobProcess& process : FindJob(JobPart::All)) process.Signal(SIGCONT);
 }
 
@@ -146,7 +153,7 @@ RunStatus WaitForJob(pid_t pid) {
             EndJob(interpreter, sig);
             return RunStatus::Terminated;
         }
-        if (TakeStopAsked()) StopWithJob();
+        if (const StopFor stop = TakeStop(); stop != StopFor::Nothing) StopWithJob(stop);
         if (!interpreter.Ended()) {
             hung_up = WaitForAnyEnd({&interpreter.Process(), 1}, -1, terminal);
             continue;
