@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <string>
 
 #include "console/lineedit.h"
 
@@ -10,21 +11,34 @@ Console::Console(terminal::Port& port) : port_(port), display_(port, screen_), k
 
 std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_, port_).Read(); }
 
+namespace {
+
+std::string CannotStart(const terminal::RunResult& run) {
+    std::string complaint = "cannot start the command interpreter";
+    if (!run.interpreter.empty()) complaint += " \"" + run.interpreter + '"';
+    if (!run.error.empty()) complaint += ": " + run.error;
+    return complaint;
+}
+
+}  // namespace
+
 void Console::RunCommand(const CommandLine& command, Location where) {
-    if (command.Text().size() > kLongestCommandLine) throw Failure{kIllegalFunctionCall, where};
+    if (command.Text().size() > kLongestCommandLine)
+        throw Failure{kIllegalFunctionCall, where,
+                      "the command line is longer than " + std::to_string(kLongestCommandLine) + " characters"};
 
     screen_.ShowCursor(true);
     display_.Flush();
-    const terminal::RunStatus status = port_.Run(command.program, command.PassedArguments());
+    const terminal::RunResult run = port_.Run(command.program, command.PassedArguments());
     screen_.ShowCursor(false);
 
     // What the command wrote stays on the terminal until the program paints over it.
     screen_.ForgetPainted();
-    if (status == terminal::RunStatus::Terminated) throw Terminated{};
+    if (run.status == terminal::RunStatus::Terminated) throw Terminated{};
     if (const auto position = port_.CursorPosition())
         screen_.PlaceCursor(std::min(position->first, terminal::kRows), std::min(position->second, terminal::kColumns));
-    if (status == terminal::RunStatus::NoMemory) throw Failure{kOutOfMemory, where};
-    if (status == terminal::RunStatus::CannotStart) throw Failure{kIllegalFunctionCall, where};
+    if (run.status == terminal::RunStatus::NoMemory) throw Failure{kOutOfMemory, where, CannotStart(run)};
+    if (run.status == terminal::RunStatus::CannotStart) throw Failure{kIllegalFunctionCall, where, CannotStart(run)};
 }
 
 }  // namespace console

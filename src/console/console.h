@@ -40,7 +40,8 @@ public:
     [[noreturn]] void EndProgram(int status = 0) { throw ProgramEnd{status}; }
 
     // Runs the program to its end and gives its exit status: a failure
-    // ends in the failure report, Break in its own, the end of input as
+    // ends in the failure report (and its complaint on standard error once
+    // the terminal is given back), Break in its own, the end of input as
     // EndProgram does, and a failed write in a complaint on standard error.
     // Terminated is left to the caller, which ends by the signal.
     int Run(const std::function<void()>& program);
@@ -63,6 +64,7 @@ private:
     Screen screen_;
     Display display_;
     Keyboard keyboard_;
+    std::string complaint_;  // of the failure reported, said once the terminal is given back
 };
 
 }  // namespace console

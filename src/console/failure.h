@@ -14,10 +14,13 @@ struct Location {
 // As a default argument: the place of the call.
 constexpr Location Here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) { return {file, line}; }
 
-// A failing statement: its message and where it stands.
+// A failing statement: its message and where it stands, and what went
+// wrong in words of today, for standard error once the terminal is given
+// back (empty: nothing is said).
 struct Failure {
     std::string message;
     Location where;
+    std::string complaint = {};
 };
 
 // Ctrl-C or Ctrl-Break in the line editor.

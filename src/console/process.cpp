@@ -74,6 +74,7 @@ int Console::Conclude(const std::function<void()>& program) {
         return end.status;
     } catch (const Failure& failure) {
         ReportFailure(failure);
+        complaint_ = failure.complaint;
         return kStatusAfterFailure;
     } catch (const Break&) {
         HitAnyKey();
@@ -85,7 +86,9 @@ int Console::Conclude(const std::function<void()>& program) {
 
 int Console::Run(const std::function<void()>& program) {
     try {
-        return Close(Conclude(program));
+        const int status = Close(Conclude(program));
+        if (!complaint_.empty()) port_.Complain("obmenu: " + complaint_);
+        return status;
     } catch (const WriteFailed& failed) {
         // Nothing more can be shown: the terminal is given back all the same.
         Abandon();

@@ -35,6 +35,17 @@ enum class RunStatus {
     Terminated,   // a terminating signal arrived while it ran
 };
 
+// How running a command ended; for an interpreter that could not be
+// started, which one as named and the system's words for why.
+struct RunResult {
+    RunResult(RunStatus status = RunStatus::Finished, std::string interpreter = {}, std::string error = {})
+        : status(status), interpreter(std::move(interpreter)), error(std::move(error)) {}
+
+    RunStatus status;
+    std::string interpreter;
+    std::string error;
+};
+
 class Port {
 public:
     virtual ~Port() = default;
@@ -65,7 +76,7 @@ public:
     // each argument reaching it as exactly one argument, and waits for it.
     // The terminal is the command's until it ends, in its modes as found at
     // start; afterwards nothing on it is trusted.
-    virtual RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    virtual RunResult Run(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Where the last command left the cursor (row, column within the
     // picture), where the terminal could tell.
     virtual std::optional<std::pair<int, int>> CursorPosition() const = 0;

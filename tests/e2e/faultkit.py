@@ -68,14 +68,16 @@ class Run(Session):
     whose standard output may be the pty, a pipe or the file of that name.
     `controlling`: the pty becomes the run's controlling terminal, so that
     its hang-up sends SIGHUP. `ignored` and `blocked`: signals the run starts
-    with ignored or blocked. `parent`: see PARENTS; `pid` is obmenu's own."""
+    with ignored or blocked. `file_size_limit`: the most bytes it may write
+    to a file. `parent`: see PARENTS; `pid` is obmenu's own."""
 
     def __init__(self, env=None, cwd=None, stdin="pty", stdout="pty", keys=b"", controlling=True,
-                 ignored=(), blocked=(), parent=None, size=(25, 80)):
+                 ignored=(), blocked=(), file_size_limit=None, parent=None, size=(25, 80)):
         self.rows, self.columns = size
         self.master, self.slave = pty.openpty()
         self.resize_pty(self.rows, self.columns)
         self.modes_before = termios.tcgetattr(self.slave)
+        self.settings_before = stty_settings(self.slave)
         self.screen = PcScreen(self.columns, self.rows)
         self.stream = pyte.ByteStream(self.screen)
         self.output = bytearray()
@@ -104,6 +106,8 @@ class Run(Session):
         def prepare():
             # No core files from the crash signals the tests send.
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            if file_size_limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
             for sig in ignored:
                 signal.signal(sig, signal.SIG_IGN)
             signal.pthread_sigmask(signal.SIG_BLOCK, blocked)
@@ -125,6 +129,11 @@ class Run(Session):
         if self.reads_from not in (self.master, -1):
             os.close(self.reads_from)
         self.reads_from = -1
+
+
+def stty_settings(fd):
+    """The terminal's modes as `stty -g` gives them, to be set again exactly."""
+    return subprocess.run(["stty", "-g"], stdin=fd, capture_output=True, text=True, check=True).stdout
 
 
 def start_at_menu(session):
@@ -329,6 +338,7 @@ class FaultChecks:
     def assert_given_back(self, session):
         """Modes as found, cursor shown in the terminal's own shape, its own colours."""
         self.assertEqual(session.modes_now(), session.modes_before, "terminal modes not restored")
+        self.assertEqual(stty_settings(session.slave), session.settings_before, "terminal modes not restored")
         self.assertTrue(session.cursor()[2], "cursor left hidden")
         attrs = session.screen.cursor.attrs
         self.assertEqual((attrs.fg, attrs.bg, attrs.bold), ("default", "default", False),

@@ -1,6 +1,8 @@
 """The six tool actions with stand-in tools that record how they were called."""
 import os
 import re
+import shutil
+import tempfile
 import unittest
 
 import pictures
@@ -38,8 +40,8 @@ class ActionTest(unittest.TestCase):
         self.tools = StandInTools()
         self.addCleanup(self.tools.close)
 
-    def start(self, env=None):
-        self.session = Session(env={**self.tools.env(), **(env or {})}, cwd=self.tools.dir)
+    def start(self, env=None, cwd=None):
+        self.session = Session(env={**self.tools.env(), **(env or {})}, cwd=cwd or self.tools.dir)
         self.addCleanup(self.session.close)
         self.session.wait_text(pictures.TITLE)
         self.session.send(" ")
@@ -69,12 +71,19 @@ class ActionTest(unittest.TestCase):
         if at:
             self.assertEqual(self.session.cursor()[:2], at)
 
-    def assert_failure_reported(self):
-        """The report of a failed run on the screen cleared for the tool; a key then ends with status 1."""
+    def assert_failure_reported(self, why):
+        """The report of a failed run on the screen cleared for the tool; a key then ends with status 1,
+        and once the terminal has been given back, standard error says why."""
         self.session.wait_for(lambda: self.session.row_text(4).startswith(HIT_ANY_KEY))
         self.assertRegex(self.session.row_text(2).rstrip(), FAILURE_REPORT)
         self.assertEqual(self.session.press_until_exit(), 1)
-        self.assert_terminal_given_back(at=(5, 1))
+        self.assert_terminal_given_back()
+        self.assertTrue(self.session.row_text(5).startswith("obmenu: "), "not said at the cursor left on row 5")
+        output = bytes(self.session.output)
+        said = output.find(b"obmenu: " + why.encode() + b"\r\n")
+        self.assertNotEqual(said, -1, output[-300:])
+        self.assertGreater(said, output.rfind(b"\x1b[?25h"), "said before the terminal was given back")
+        self.assertEqual(output.count(b"obmenu: "), 1)
 
     def test_every_key_runs_its_tool(self):
         cases = [
@@ -92,6 +101,9 @@ class ActionTest(unittest.TestCase):
             ("6", ["-"], ["obedit", "./-.MSG"]),
             ("4", ["-o x", "--"], ["ob2dll", "./-o x.obc", "./--.DLL"]),
             ("4", ["a", "-b"], ["ob2dll", "a.obc", "./-b.DLL"]),
+            # Nor one that begins with "+", which vim and less read as a command.
+            ("1", ["+5"], ["obedit", "./+5.OBA"]),
+            ("5", ["+"], ["obdb", "./+"]),
         ]
         self.start()
         for key, names, call in cases:
@@ -261,7 +273,7 @@ class ActionTest(unittest.TestCase):
         self.session.send("1")
         self.wait_for_prompt("Enter the")
         self.session.send("N" * 114 + "\r")
-        self.assert_failure_reported()
+        self.assert_failure_reported("the command line is longer than 124 characters")
         self.assertEqual(len(self.tools.calls()), 3)
 
     def test_ctrl_c_in_a_prompt_breaks_off(self):
@@ -284,12 +296,40 @@ class ActionTest(unittest.TestCase):
     def test_an_interpreter_that_cannot_start_fails(self):
         not_executable = os.path.join(self.tools.dir, "not-executable")
         open(not_executable, "w").close()
-        for comspec in [os.path.join(self.tools.dir, "no-such-shell"), self.tools.dir, not_executable]:
+        cases = [
+            (os.path.join(self.tools.dir, "no-such-shell"), "No such file or directory"),
+            (self.tools.dir, "Permission denied"),
+            (not_executable, "Permission denied"),
+            ("no-such-shell", "No such file or directory"),  # looked up on PATH
+        ]
+        for comspec, reason in cases:
             with self.subTest(comspec=comspec):
                 self.start(env={"COMSPEC": comspec})
                 self.session.send("3")
-                self.assert_failure_reported()
+                self.assert_failure_reported(f'cannot start the command interpreter "{comspec}": {reason}')
                 self.assertEqual(self.tools.calls(), [])
+
+    def test_an_interpreter_named_without_a_slash_is_looked_up_on_path(self):
+        # A shell planted in the folder obmenu runs in is run only when
+        # COMSPEC names it by a path.
+        project = tempfile.mkdtemp(prefix="obmenu-project-")
+        self.addCleanup(shutil.rmtree, project, ignore_errors=True)
+        planted_log = os.path.join(project, "planted.log")
+        for name in ["sh", "bash"]:
+            planted = os.path.join(project, name)
+            with open(planted, "w") as script:
+                script.write(f'#!/bin/sh\necho {name} >> {planted_log}\nexec /bin/sh "$@"\n')
+            os.chmod(planted, 0o755)
+        for comspec, planted_ran in [("sh", []), ("bash", []), ("./sh", ["sh"])]:
+            with self.subTest(comspec=comspec):
+                calls_before = len(self.tools.calls())
+                self.start(env={"COMSPEC": comspec}, cwd=project)
+                self.run_action("3", [])
+                self.assertEqual(self.tools.calls()[calls_before:], [["obcmdf"]])
+                with open(planted_log, "a+") as log:
+                    log.seek(0)
+                    self.assertEqual(log.read().split(), planted_ran)
+                os.remove(planted_log)
 
     def test_the_interpreter_is_taken_from_comspec(self):
         shell = os.path.join(self.tools.dir, "shell")

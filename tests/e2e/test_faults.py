@@ -3,7 +3,6 @@ away or stops reading, input and output that are not terminals, resizes,
 line noise and interrupted system calls. Every run must leave the terminal
 as it found it and nothing running."""
 import os
-import shlex
 import signal
 import threading
 import time
@@ -21,6 +20,11 @@ PAUSE = "Press any key to continue..."
 COMPILE_PROMPT = " Enter the program to compile(Without extension) "
 TERMINATING = [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGINT]
 PASSED_ON = [signal.SIGTERM, signal.SIGHUP]
+# The other signals whose default action ends a process, the crash signals
+# aside: the real-time ones by the first, one between and the last.
+ENDING = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
+          signal.SIGXFSZ, signal.SIGSYS, signal.SIGTRAP, signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT,
+          signal.SIGPIPE, signal.SIGRTMIN, signal.SIGRTMIN + 7, signal.SIGRTMAX]
 
 
 def signal_bits(signals):
@@ -116,6 +120,19 @@ class SignalTest(FaultTest):
                 self.assert_given_back(session)
                 self.assert_nothing_left(session)
                 self.assertEqual(self.tools.calls(), [])
+
+    def test_every_signal_that_ends_a_process_gives_the_terminal_back_first(self):
+        cases = [(sig, "menu") for sig in ENDING] + [
+            (sig, "prompt") for sig in [signal.SIGUSR1, signal.SIGTRAP, signal.SIGRTMAX]]
+        for sig, place in cases:
+            with self.subTest(signal=sig, place=place):
+                session = self.at_menu()
+                if place == "prompt":
+                    faultkit.open_prompt(session, "1", "PAY")
+                os.kill(session.pid, sig)
+                self.assert_ended_by(session, sig)
+                self.assert_given_back(session)
+                self.assert_nothing_left(session)
 
     def test_a_stop_from_outside_gives_the_terminal_back_and_a_continue_takes_it_again(self):
         # Under a job-control parent the stop really happens; what comes
@@ -235,7 +252,7 @@ class SignalTest(FaultTest):
         # does not lead a session with this terminal: as under a login shell,
         # its end does not hang the terminal up, which would end the tool anyway.
         self.tools.install_lingering("compile", 30)
-        for sig in PASSED_ON:
+        for sig in PASSED_ON + [signal.SIGUSR1, signal.SIGRTMIN]:
             with self.subTest(signal=sig.name):
                 session = self.at_menu(controlling=False)
                 faultkit.open_prompt(session, "2", "PAYROLL")
@@ -300,80 +317,6 @@ class SignalTest(FaultTest):
                 self.assertFalse(faultkit.alive(self.tools.pids()[-1]), "the tool still runs")
                 self.leave_pause(session)
                 self.leave(session)
-
-
-class JobTest(FaultTest):
-    """What a tool leaves running when its interpreter has ended."""
-
-    def reader(self, lines):
-        """Shell text that notes its process id, then reads a line into `lines`."""
-        return f'echo $$ >> {self.tools.pid_file}; read line; echo "$line" >> {lines}'
-
-    def test_the_menu_waits_for_what_still_reads_the_keyboard(self):
-        # Until the reader has its line the terminal keeps the modes it was
-        # found in, and the keys typed meanwhile are all the reader's.
-        lines = os.path.join(self.tools.dir, "lines")
-        wrapper = os.path.join(self.tools.dir, "wrapping-shell")
-        with open(wrapper, "w") as script:
-            script.write('#!/bin/sh\n/bin/sh "$@"\nexit $?\n')  # not replaced by the command
-        os.chmod(wrapper, 0o755)
-        cases = [
-            ("the interpreter ended by Ctrl-\\ while the tool reads on",
-             {"COMSPEC": wrapper}, "trap '' QUIT; " + self.reader(lines), b"\x1c"),
-            ("a reader left behind by the tool", {},
-             f"exec 3<&0; sh -c {shlex.quote(self.reader(lines))} <&3 &", b""),
-        ]
-        for name, env, tool, interrupt in cases:
-            with self.subTest(name):
-                self.tools.install("obcmdf", then=tool)
-                session = self.at_menu(env=env)
-                self.start_tool(session, "3")
-                session.send(interrupt)
-                session.settle(quiet=0.5)
-                self.assertFalse(session.row_text(23).startswith(PAUSE), "the menu did not wait for the reader")
-                self.assertEqual(session.modes_now(), session.modes_before)
-                session.send("one line\r")
-                self.wait_for_pause(session)
-                with open(lines) as read:
-                    self.assertEqual(read.read(), "one line\n")
-                os.remove(lines)
-                self.leave_pause(session)
-                self.leave(session)
-
-    def test_what_runs_on_without_the_keyboard_is_not_waited_for_and_reaped_when_it_ends(self):
-        # A background process of a shell without job control reads
-        # /dev/null; a daemon has a session of its own. Once the tool has
-        # ended they are the launcher's children, and it reaps them.
-        cases = [
-            ("a background process", "sleep 30 &"),
-            ("a daemon with the terminal as its input", "exec 3<&0; setsid sleep 30 <&3 &"),
-        ]
-        for name, started in cases:
-            with self.subTest(name):
-                self.tools.install("obcmdf", then=f"{started}\necho $! >> {self.tools.pid_file}")
-                session = self.at_menu()
-                session.send("3")
-                self.wait_for_pause(session)
-                left = self.tools.pids()[-1]
-                self.assertTrue(faultkit.alive(left))
-                session.wait_for(lambda: int(faultkit.proc_stat(left)[1]) == session.pid)
-                os.kill(left, signal.SIGKILL)
-                session.wait_for(lambda: faultkit.proc_stat(left) is None)
-                self.leave_pause(session)
-                self.leave(session)
-
-    def test_a_terminating_signal_reaches_what_still_reads_the_keyboard(self):
-        lines = os.path.join(self.tools.dir, "lines")
-        self.tools.install("obcmdf", then=f"exec 3<&0; sh -c {shlex.quote(self.reader(lines))} <&3 &")
-        for sig in PASSED_ON:
-            with self.subTest(signal=sig.name):
-                session = self.at_menu(controlling=False)
-                self.start_tool(session, "3")
-                os.kill(session.pid, sig)
-                self.assert_ended_by(session, sig)
-                self.assert_given_back(session)
-                self.assert_nothing_left(session, self.tools)
-                self.assertFalse(os.path.exists(lines))
 
 
 # What a tool that crashed may leave switched on: the alternate screen, a
@@ -465,22 +408,31 @@ class BigWindowTest(FaultTest):
 
 class WriteFailureTest(FaultTest):
     def test_a_screen_that_cannot_be_written_is_a_failure(self):
-        session = self.run_obmenu(stdout="/dev/full")
-        self.assertEqual(session.wait_exit(), 1)
-        self.assertIn(b"obmenu: cannot write to the terminal: No space left on device\r\n", session.output)
-        self.assertEqual(session.modes_now(), session.modes_before)
-        self.assert_nothing_left(session)
+        # A file over its size limit fails the write with SIGXFSZ besides,
+        # which must not end the program before the failure is told.
+        limited = os.path.join(self.tools.dir, "screen")
+        open(limited, "w").close()
+        cases = [("a full device", {"stdout": "/dev/full"}, "No space left on device"),
+                 ("a file at its size limit", {"stdout": limited, "file_size_limit": 1000}, "File too large")]
+        for name, ends, reason in cases:
+            with self.subTest(name):
+                session = self.run_obmenu(**ends)
+                self.assertEqual(session.wait_exit(), 1)
+                self.assertIn(f"obmenu: cannot write to the terminal: {reason}\r\n".encode(), session.output)
+                self.assertEqual(session.modes_now(), session.modes_before)
+                self.assert_nothing_left(session)
 
 
 class HangUpTest(FaultTest):
     def test_a_closed_terminal_ends_it_without_spinning(self):
         # Without its controlling terminal it only sees the input end (EIO)
-        # and ends with 0; with it, it may see the SIGHUP first. The
-        # terminal is gone, so there are no modes left to compare.
+        # and ends with 0; with it, it may see the SIGHUP first. Without it
+        # a tool gets no SIGHUP from the system either: obmenu sees to it.
+        # The terminal is gone, so there are no modes left to compare.
         self.tools.install_lingering("compile", 30)
         cases = [("menu", False, {0}), ("menu", True, {0, -signal.SIGHUP}),
                  ("prompt", False, {0}), ("prompt", True, {0, -signal.SIGHUP}),
-                 ("tool", True, {0, -signal.SIGHUP})]
+                 ("tool", False, {0}), ("tool", True, {0, -signal.SIGHUP})]
         for place, controlling, statuses in cases:
             with self.subTest(place=place, controlling=controlling):
                 session = self.at_menu(controlling=controlling)

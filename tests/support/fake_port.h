@@ -28,7 +28,7 @@ public:
     bool input_stays_open = false;
     std::string output;
     std::vector<Run> runs;
-    terminal::RunStatus run_status = terminal::RunStatus::Finished;
+    terminal::RunResult run_result;
     terminal::Size size;
     bool interactive = false;
     bool utf8 = true;
@@ -72,9 +72,9 @@ public:
     bool Utf8() const override { return utf8; }
     terminal::vt::Capabilities TerminalCapabilities() const override { return capabilities; }
     int TerminatingSignal() const override { return 0; }
-    terminal::RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
+    terminal::RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
         runs.push_back({program, arguments});
-        return run_status;
+        return run_result;
     }
     void RestoreModes() override { modes_restored = true; }
     void SetGivenBackAtOnce(std::string_view bytes) override { given_back_at_once = bytes; }
@@ -92,7 +92,7 @@ public:
     void DiscardTypeahead() override { Vt().DiscardTypeahead(); }
     bool Interactive() const override { return interactive; }
     bool NameHolds(std::uint8_t ch) const override { return vt_ ? vt_->NameHolds(ch) : true; }
-    terminal::RunStatus Run(const std::string& program, const std::vector<std::string>& arguments) override {
+    terminal::RunResult Run(const std::string& program, const std::vector<std::string>& arguments) override {
         return Vt().Run(program, arguments);
     }
     std::optional<std::pair<int, int>> CursorPosition() const override {

@@ -27,7 +27,7 @@ public:
     void DiscardTypeahead() override { keys.clear(); }
     bool Interactive() const override { return false; }
     bool NameHolds(std::uint8_t ch) const override { return refused.find(static_cast<char>(ch)) == std::string::npos; }
-    terminal::RunStatus Run(const std::string&, const std::vector<std::string>&) override {
+    terminal::RunResult Run(const std::string&, const std::vector<std::string>&) override {
         return terminal::RunStatus::Finished;
     }
     std::optional<std::pair<int, int>> CursorPosition() const override { return std::nullopt; }

@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"LeadingDashesBeforeTheExtension", "1--help\r ", {{"obedit", "./--help.OBA"}}},
         CommandCase{"LeadingDashInEitherName", "4-a\r-b\r ", {{"ob2dll", "./-a.obc", "./-b.DLL"}}},
         CommandCase{"InnerDashStays", "2a-b\r ", {{"compile", "a-b"}}},
+        CommandCase{"LeadingPlusIsNeverACommand", "1+5\r ", {{"obedit", "./+5.OBA"}}},
+        CommandCase{"LeadingPlusInEitherName", "4+a\r+b\r ", {{"ob2dll", "./+a.obc", "./+b.DLL"}}},
+        CommandCase{"InnerPlusStays", "5a+b\r ", {{"obdb", "a+b"}}},
         CommandCase{"EmptyNameRunsNothing", "1\r", {}},
         CommandCase{"EmptyNameUnderKeyTwo", "2\r", {}},
         CommandCase{"EmptyNameUnderKeyFive", "5\r", {}},
@@ -116,7 +119,7 @@ TEST(ActionsTest, XOnTheTitleScreenOnlyOpensTheMenu) {
 // Types keys while the tool runs, as a user would.
 class TypingDuringRun : public FakePort {
 public:
-    terminal::RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
+    terminal::RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
         output_before_run = output;
         if (!typed_during_run.empty()) Type(std::exchange(typed_during_run, ""));
         return FakeTerminal::RunCommand(program, arguments);
@@ -204,6 +207,8 @@ TEST_P(LimitTest, LongerThan124CharactersIsAFailure) {
     EXPECT_EQ(port.runs.size(), c.runs ? 1u : 0u);
     EXPECT_EQ(status, c.runs ? 0 : 1);
     EXPECT_EQ(program.Shows("Illegal function call in module OBMENU   at address "), !c.runs);
+    EXPECT_EQ(port.complaints, c.runs ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"obmenu: the command line is longer than 124 characters"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LimitTest,
@@ -235,28 +240,50 @@ TEST(ActionsTest, TheLimitIsOnTheCommandLineNotOnItsQuotedForm) {
 // ---- The interpreter that cannot start ----
 
 struct StartCase {
-    terminal::RunStatus status;
+    terminal::RunResult run;
     std::string message;
+    std::string complaint;
 };
 
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.message; }
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.message << ", " << c.complaint; }
+
+// Notes for each complaint whether the terminal had been given back before it.
+class ComplaintOrder : public FakePort {
+public:
+    void Complain(std::string_view line) override {
+        given_back_first.push_back(modes_restored);
+        FakePort::Complain(line);
+    }
+
+    std::vector<bool> given_back_first;
+};
 
 class CannotStartTest : public testing::TestWithParam<StartCase> {};
 
-TEST_P(CannotStartTest, EndsWithTheFailureReport) {
-    FakePort port;
-    port.run_status = GetParam().status;
+TEST_P(CannotStartTest, EndsWithTheFailureReportAndSaysWhyOnceTheTerminalIsGivenBack) {
+    ComplaintOrder port;
+    port.run_result = GetParam().run;
     LauncherRun program(port);
     EXPECT_EQ(program.Run(Menu("1A\r ")), 1);
     EXPECT_EQ(port.runs.size(), 1u);
     EXPECT_TRUE(program.Shows(GetParam().message + " in module OBMENU   at address "));
+    EXPECT_FALSE(program.Shows("cannot start"));
     EXPECT_FALSE(program.Shows("Press any key to continue..."));
     EXPECT_TRUE(port.modes_restored);
+    EXPECT_EQ(port.complaints, std::vector<std::string>{"obmenu: " + GetParam().complaint});
+    EXPECT_EQ(port.given_back_first, std::vector<bool>{true});
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, CannotStartTest,
-                         testing::Values(StartCase{terminal::RunStatus::CannotStart, "Illegal function call"},
-                                         StartCase{terminal::RunStatus::NoMemory, "Out of memory"}));
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, CannotStartTest,
+    testing::Values(StartCase{{terminal::RunStatus::CannotStart, "bash", "No such file or directory"},
+                              "Illegal function call",
+                              "cannot start the command interpreter \"bash\": No such file or directory"},
+                    StartCase{{terminal::RunStatus::NoMemory, "/bin/sh", "Cannot allocate memory"},
+                              "Out of memory",
+                              "cannot start the command interpreter \"/bin/sh\": Cannot allocate memory"},
+                    StartCase{{terminal::RunStatus::CannotStart}, "Illegal function call",
+                              "cannot start the command interpreter"}));
 
 TEST(ActionsTest, CtrlCInANamePromptEndsWithBreak) {
     FakePort port;

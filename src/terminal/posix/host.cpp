@@ -54,15 +54,16 @@ void PosixHost::Complain(std::string_view line) {
 
 void PosixHost::SetGivenBackAtOnce(std::string_view bytes) { posix::SetGivenBackAtOnce(bytes); }
 
-RunStatus PosixHost::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult PosixHost::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
     AdoptOrphans();
     tty_.RestoreModes();
     HandOver(true);
-    const RunStatus status = RunJob(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
+    const RunResult run = RunJob(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
     HandOver(false);
     ReapChildren();  // those that ended while the wait had them
+    tty_.TakeForeground();
     tty_.EnterRawMode();
-    return status;
+    return run;
 }
 
 void PosixHost::EndBySignal() {

@@ -18,7 +18,7 @@ public:
     bool Utf8() const override { return utf8_; }
     vt::Capabilities TerminalCapabilities() const override { return capabilities_; }
     int TerminatingSignal() const override;
-    RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) override;
+    RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) override;
     void RestoreModes() override { tty_.RestoreModes(); }
     void SetGivenBackAtOnce(std::string_view bytes) override;
     void Complain(std::string_view line) override;

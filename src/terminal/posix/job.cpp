@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -27,7 +28,10 @@ struct Entry {
     pid_t pid;
     pid_t parent;
     pid_t group;
-    bool live;  // not a zombie
+    pid_t session;
+    dev_t terminal;  // the controlling terminal, 0 for none
+    bool live;       // not a zombie
+    bool stopped;
 };
 
 // /proc/PID/stat, read past the command name, which may hold blanks and
@@ -43,10 +47,34 @@ bool ReadEntry(pid_t pid, Entry& entry) {
     text[length] = '\0';
     const char* after_name = std::strrchr(text, ')');
     char state = 0;
-    int parent = 0, group = 0;
-    if (after_name == nullptr || std::sscanf(after_name + 1, " %c %d %d", &state, &parent, &group) != 3) return false;
-    entry = {pid, parent, group, state != 'Z' && state != 'X'};
+    int parent = 0, group = 0, session = 0;
+    unsigned terminal = 0;
+    if (after_name == nullptr ||
+        std::sscanf(after_name + 1, " %c %d %d %d %u", &state, &parent, &group, &session, &terminal) != 5)
+        return false;
+    entry = {pid, parent, group, session, terminal, state != 'Z' && state != 'X', state == 'T' || state == 't'};
     return true;
+}
+
+// A directory entry named by a number, as /proc names processes and descriptors.
+bool Numbered(const dirent* item, long& number) {
+    char* end = nullptr;
+    number = std::strtol(item->d_name, &end, 10);
+    return end != item->d_name && *end == '\0';
+}
+
+// Every process that /proc shows.
+std::vector<Entry> Processes() {
+    std::vector<Entry> entries;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return entries;
+    while (const dirent* item = readdir(proc)) {
+        long pid = 0;
+        Entry entry{};
+        if (Numbered(item, pid) && pid > 0 && ReadEntry(static_cast<pid_t>(pid), entry)) entries.push_back(entry);
+    }
+    closedir(proc);
+    return entries;
 }
 
 // Deeper than any tree of processes: a guard against numbers reused meanwhile.
@@ -60,19 +88,36 @@ bool Descends(Entry entry, pid_t ancestor) {
     return false;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// /dev/tty: whichever terminal controls the process that opened it.
+const dev_t kControllingTerminal = makedev(5, 0);
+
+// What a process holds is the input, /dev/tty meaning its controlling terminal.
+bool SameFile(const struct stat& held, const struct stat& input, dev_t controlling) {
+    if (!S_ISCHR(held.st_mode) || !S_ISCHR(input.st_mode))
+        return held.st_dev == input.st_dev && held.st_ino == input.st_ino;
+    return held.st_rdev == input.st_rdev || (held.st_rdev == kControllingTerminal && controlling == input.st_rdev);
 }
 
-// A process that may not be looked into (set-user-ID, as sudo) is taken
-// for one that reads.
-bool ReadsFrom(pid_t pid, const struct stat& input) {
+// The process can read the keyboard: it holds the input on its standard
+// input or on a descriptor of its own beyond standard output and error (as
+// a pager holds /dev/tty). One that may not be looked into (set-user-ID, as
+// sudo) is taken for one that can.
+bool HoldsInput(const Entry& entry, const struct stat& input) {
     char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d/fd/0", static_cast<int>(pid));
-    struct stat theirs {};
-    if (stat(path, &theirs) == 0) return SameFile(theirs, input);
-    return errno == EACCES;
+    std::snprintf(path, sizeof path, "/proc/%d/fd", static_cast<int>(entry.pid));
+    DIR* descriptors = opendir(path);
+    if (descriptors == nullptr) return errno == EACCES;
+    bool holds = false;
+    while (!holds) {
+        const dirent* item = readdir(descriptors);
+        if (item == nullptr) break;
+        long fd = 0;
+        if (!Numbered(item, fd) || fd == STDOUT_FILENO || fd == STDERR_FILENO) continue;
+        struct stat held {};
+        holds = fstatat(dirfd(descriptors), item->d_name, &held, 0) == 0 && SameFile(held, input, entry.terminal);
+    }
+    closedir(descriptors);
+    return holds;
 }
 
 std::vector<pid_t> Members(JobPart part) {
@@ -81,24 +126,30 @@ std::vector<pid_t> Members(JobPart part) {
     struct stat input {};
     const bool has_input = fstat(STDIN_FILENO, &input) == 0;
     std::vector<pid_t> members;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return members;
-    while (const dirent* item = readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(item->d_name, &end, 10);
-        Entry entry{};
-        if (*end != '\0' || pid <= 0 || pid == self || !ReadEntry(static_cast<pid_t>(pid), entry)) continue;
-        if (!entry.live || entry.group != group || !Descends(entry, self)) continue;
-        if (part == JobPart::Readers && !(has_input && ReadsFrom(entry.pid, input))) continue;
+    for (const Entry& entry : Processes()) {
+        if (entry.pid == self || !entry.live || entry.group != group || !Descends(entry, self)) continue;
+        if (part == JobPart::Readers && !(has_input && HoldsInput(entry, input))) continue;
+        if (part == JobPart::Running && entry.stopped) continue;
         members.push_back(entry.pid);
     }
-    closedir(proc);
     return members;
 }
 
 }  // namespace
 
 void AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+bool GroupOrphaned() {
+    const pid_t group = getpgrp();
+    const pid_t session = getsid(0);
+    const std::vector<Entry> processes = Processes();
+    for (const Entry& member : processes) {
+        if (member.group != group || !member.live) continue;
+        for (const Entry& parent : processes)
+            if (parent.pid == member.parent && parent.session == session && parent.group != group) return false;
+    }
+    return true;
+}
 
 JobProcess::JobProcess(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
 
@@ -131,15 +182,18 @@ std::vector<JobProcess> FindJob(JobPart part) {
     return held;
 }
 
-void WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms) {
-    std::vector<pollfd> fds{{WakeFd(), POLLIN, 0}};
+bool WaitForAnyEnd(std::span<const JobProcess> processes, int timeout_ms, int terminal) {
+    // A terminal reports nothing but its hang-up.
+    std::vector<pollfd> fds{{WakeFd(), POLLIN, 0}, {terminal, 0, 0}};
     for (const JobProcess& process : processes) {
         if (process.fd_ >= 0)
             fds.push_back({process.fd_, POLLIN, 0});
         else if (timeout_ms < 0 || timeout_ms > kLookAgainMs)
             timeout_ms = kLookAgainMs;
     }
-    if (poll(fds.data(), fds.size(), timeout_ms) > 0 && (fds[0].revents & POLLIN)) DrainWakeFd();
+    if (poll(fds.data(), fds.size(), timeout_ms) <= 0) return false;
+    if (fds[0].revents & POLLIN) DrainWakeFd();
+    return (fds[1].revents & (POLLHUP | POLLERR)) != 0;
 }
 
 }  // namespace terminal::posix

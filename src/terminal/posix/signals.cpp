@@ -20,13 +20,26 @@ volatile sig_atomic_t terminating = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t handed_over = 0;
+volatile sig_atomic_t stop_for = 0;  // a StopFor, while a command runs
 const termios* found_modes = nullptr;
 
-constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 // Blocked at start or not, the program ends by these as it promises to.
 constexpr int kAlwaysHeard[] = {SIGTERM, SIGHUP};
-constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction crash_previous[std::size(kCrash)];
+// Every other signal's default action ends the process, and so does the
+// program: it gives the terminal back first.
+constexpr int kNotEnding[] = {SIGCHLD, SIGCONT, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH, SIGKILL};
+// After these the program cannot go on: the handler itself gives the
+// terminal back and ends the program. The rest end it through the main loop.
+constexpr int kAtOnce[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+// Those among them that a fault raises, and that re-run the faulting
+// instruction when the handler returns.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction fault_previous[std::size(kFaults)];
+
+template <std::size_t N>
+bool Among(const int (&signals)[N], int sig) {
+    return std::find(std::begin(signals), std::end(signals), sig) != std::end(signals);
+}
 
 // Signals the program was started with ignored (nohup, a background job,
 // no job control) stay ignored for the commands it runs, and for itself
@@ -43,7 +56,14 @@ void Wake() {
     errno = saved;
 }
 
-void OnTerminating(int sig) {
+// The program's own write that fails with EPIPE or EFBIG raises SIGPIPE or
+// SIGXFSZ as well, as sent by the program itself: the failed write tells.
+bool RaisedByOwnWrite(int sig, const siginfo_t* info) {
+    return (sig == SIGPIPE || sig == SIGXFSZ) && info->si_code == SI_USER && info->si_pid == getpid();
+}
+
+void OnTerminating(int sig, siginfo_t* info, void*) {
+    if (RaisedByOwnWrite(sig, info)) return;
     if (terminating == 0) terminating = sig;
     Wake();
 }
@@ -75,22 +95,53 @@ void Handle(int sig, void (*handler)(int), int flags = 0) {
     sigaction(sig, &action, nullptr);
 }
 
-// Stopped from outside: the terminal goes back to the shell as found, and
-// the process stops. Where it cannot stop (its process group is orphaned,
-// and the stop is discarded) it goes on at once; either way raw mode and
-// the whole picture come back as after a continue.
-void OnStop(int) {
-    const int saved = errno;
-    ReleaseTerminal();
+void Handle(int sig, void (*handler)(int, siginfo_t*, void*), struct sigaction* previous = nullptr) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    sigaction(sig, &action, previous);
+}
+
+void OnStop(int, siginfo_t*, void*);
+
+// The process stops as by default, and returns once continued. Where it
+// cannot stop (its process group is orphaned, and the stop is discarded)
+// it returns at once.
+void StopHere() {
     signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the stop happens here
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // in the handler, the stop happens here
     Handle(SIGTSTP, OnStop);
-    continued = 1;
-    Wake();
+}
+
+// Whom a stop was sent to: the whole process group, the command's job with
+// the launcher, where it came from the terminal (Ctrl-Z) or from a process
+// of the group (as vim suspends itself).
+StopFor Addressee(const siginfo_t* info) {
+    const bool group = info->si_code == SI_KERNEL || (info->si_code == SI_USER && getpgid(info->si_pid) == getpgrp());
+    return group ? StopFor::Group : StopFor::Launcher;
+}
+
+// Stopped from outside: the terminal goes back to the shell as found, and
+// the process stops; once it goes on (or at once) raw mode and the whole
+// picture come back as after a continue. While a command runs the terminal
+// is the command's, and the wait for the command sees to the stop.
+void OnStop(int, siginfo_t* info, void*) {
+    const int saved = errno;
+    if (handed_over) {
+        const int addressee = static_cast<int>(Addressee(info));
+        if (stop_for < addressee) stop_for = addressee;  // a stop of the group stops the launcher too
+        Wake();
+    } else {
+        ReleaseTerminal();
+        StopHere();
+        continued = 1;
+        Wake();
+    }
     errno = saved;
 }
 
@@ -102,19 +153,26 @@ void OnChild(int) {
 
 // Only async-signal-safe calls. A fault re-runs the faulting instruction on
 // return, which the previous handler (the default, or a sanitizer's) then
-// deals with; a crash signal sent from outside ends the process by that
-// signal all the same, unless it was ignored at start.
+// deals with; any other of these signals, or one sent from outside, ends
+// the process by that signal all the same, unless it was ignored at start.
 void OnCrash(int sig, siginfo_t* info, void*) {
     const bool sent = info->si_code <= 0;  // kill, raise, abort: no fault
     if (sent && IgnoredAtStart(sig)) return;
     ReleaseTerminal();
-    if (sent) {
+    if (sent || !Among(kFaults, sig)) {
         signal(sig, SIG_DFL);
         raise(sig);  // delivered once this returns
         return;
     }
-    for (std::size_t i = 0; i < std::size(kCrash); ++i)
-        if (kCrash[i] == sig) sigaction(sig, &crash_previous[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kFaults); ++i)
+        if (kFaults[i] == sig) sigaction(sig, &fault_previous[i], nullptr);
+}
+
+void HandleAtOnce(int sig) {
+    struct sigaction previous {};
+    Handle(sig, OnCrash, &previous);
+    for (std::size_t i = 0; i < std::size(kFaults); ++i)
+        if (kFaults[i] == sig) fault_previous[i] = previous;
 }
 
 void NoteInherited() {
@@ -139,22 +197,20 @@ void InstallSignalHandlers(const termios* modes) {
     found_modes = modes;
     SetGivenBackAtOnce(vt::kGivenBackAtOnce);
     NoteInherited();
-    for (int sig : kTerminating)
-        if (!IgnoredAtStart(sig)) Handle(sig, OnTerminating);
+    // The C library's own signals (below SIGRTMIN) refuse a handler.
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (Among(kNotEnding, sig)) continue;
+        if (Among(kAtOnce, sig))
+            HandleAtOnce(sig);
+        else if (!IgnoredAtStart(sig))
+            Handle(sig, OnTerminating);
+    }
     // Without job control there is no shell to hand the terminal to.
     if (!IgnoredAtStart(SIGTSTP)) Handle(SIGTSTP, OnStop);
     Handle(SIGWINCH, OnWindowChange);
     // Continued after a stop: raw mode and the whole picture come back.
     Handle(SIGCONT, OnWindowChange);
     Handle(SIGCHLD, OnChild, SA_NOCLDSTOP);
-    signal(SIGPIPE, SIG_IGN);
-    for (std::size_t i = 0; i < std::size(kCrash); ++i) {
-        struct sigaction action {};
-        action.sa_sigaction = OnCrash;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_SIGINFO;
-        sigaction(kCrash[i], &action, &crash_previous[i]);
-    }
 }
 
 void SetGivenBackAtOnce(std::string_view bytes) {
@@ -199,6 +255,20 @@ void HandOver(bool to_command) {
         else
             Handle(sig, OnTerminating);
     }
+    // Asked after the wait last looked: the launcher alone is left to stop.
+    if (!to_command && TakeStop() != StopFor::Nothing) raise(SIGTSTP);
+}
+
+StopFor TakeStop() {
+    const auto asked = static_cast<StopFor>(static_cast<int>(stop_for));
+    stop_for = 0;
+    return asked;
+}
+
+void StopWithCommand(bool give_back) {
+    stop_for = 0;  // those that came while the job stopped are this stop
+    if (give_back && found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
+    StopHere();
 }
 
 bool ReapChildren(pid_t watched) {

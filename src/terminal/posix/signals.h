@@ -12,16 +12,18 @@
 namespace terminal::posix {
 
 // Notes the dispositions and mask the program inherited, and installs the
-// handlers. `modes` (may be null) are put back, with the terminal's own
-// colours and cursor, before a crash or a stop from outside takes the
-// terminal away.
+// handlers: every signal whose default action ends the process ends the
+// program, which gives the terminal back first. `modes` (may be null) are
+// put back, with the terminal's own colours and cursor, before a crash or
+// a stop from outside takes the terminal away.
 void InstallSignalHandlers(const termios* modes);
 
 // The read end of the wake-up pipe: readable once a signal has arrived.
 int WakeFd();
 void DrainWakeFd();
 
-// The terminating signal that arrived (SIGTERM, SIGHUP, SIGQUIT, SIGINT), or 0.
+// The terminating signal that arrived (SIGTERM, SIGHUP, SIGUSR1, ...: any
+// whose default action ends the process but for the crash signals), or 0.
 int PendingTermination();
 // What a crash or a stop from outside writes as it takes the terminal away.
 void SetGivenBackAtOnce(std::string_view bytes);
@@ -35,9 +37,19 @@ bool ResizePending();
 
 // While a command runs the terminal is its own: the launcher ignores the
 // keyboard's SIGINT and SIGQUIT, which go to the command, leaves the
-// terminal alone when it is stopped or crashes, and reaps its children
-// only through ReapChildren.
+// terminal alone when it crashes, leaves a stop to the wait for the
+// command (TakeStop), and reaps its children only through ReapChildren.
 void HandOver(bool to_command);
+
+// Whom a stop that came while a command ran was for: the launcher alone
+// (sent from outside), or its whole process group, the command's job with it.
+enum class StopFor { Nothing, Launcher, Group };
+// The stop that came while a command ran, once.
+StopFor TakeStop();
+// Stops the launcher, once the command's job has stopped, where
+// `give_back` with the terminal in its modes as found; returns once
+// continued, or at once where the stop cannot happen.
+void StopWithCommand(bool give_back);
 
 // Reaps every child that has ended; true if `watched` was among them.
 bool ReapChildren(pid_t watched = 0);

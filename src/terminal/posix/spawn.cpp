@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <spawn.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,11 +26,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kGraceBeforeKill = std::chrono::seconds(2);
+// How long a job is given to stop before the launcher stops without the
+// processes that go on.
+constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
 // How often a job that is being ended is looked at again for newcomers.
 constexpr int kLookAgainMs = 100;
 
 // Starts the program with the dispositions and mask the launcher inherited;
-// gives posix_spawn's error.
+// gives posix_spawn's error. A name without a slash is looked up on PATH,
+// as a shell looks up a command, never taken from the current folder.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -41,7 +47,8 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawnattr_setsigdefault(&attributes, &inherited.Defaults());
     posix_spawnattr_setsigmask(&attributes, &inherited.Mask());
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    const auto spawn = program.find('/') == std::string::npos ? posix_spawnp : posix_spawn;
+    const int error = spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     return error;
 }
@@ -63,9 +70,11 @@ private:
     bool ended_ = false;
 };
 
-// The launcher is going away: so is the whole job, first asked by the
-// signal, each newcomer too, then made.
-void EndJob(Interpreter& interpreter, int sig) {
+// The launcher is going away, or the terminal is: so is the whole job,
+// first asked by the signal where it is one that asks a process to end
+// (SIGTERM, SIGHUP), else by SIGTERM, each newcomer too, then made.
+void EndJob(Interpreter& interpreter, int ending) {
+    const int sig = ending == SIGHUP ? SIGHUP : SIGTERM;
     const auto deadline = Clock::now() + kGraceBeforeKill;
     std::set<pid_t> asked;
     for (;;) {
@@ -86,34 +95,83 @@ void EndJob(Interpreter& interpreter, int sig) {
     }
 }
 
+// Waits until no process of the job runs, or the time is up; where `ask`,
+// each is asked to stop, each newcomer too.
+void StopJob(bool ask) {
+    const auto deadline = Clock::now() + kGraceBeforeStop;
+    std::set<pid_t> asked;
+    for (;;) {
+        const std::vector<JobProcess> running = FindJob(JobPart::Running);
+        if (running.empty() || Clock::now() >= deadline) return;
+        for (const JobProcess& process : running)
+            if (ask && asked.insert(process.Pid()).second) process.Signal(SIGTSTP);
+        WaitForAnyEnd(running, kLookAgainMs);
+    }
+}
+
+// The job stops with the launcher, as a shell's job does. Stopped from
+// outside, the launcher asks the job to stop, gives the terminal back as
+// found and, continued, gives the job the modes it had, but for a job that
+// put the terminal in order itself on its way to the stop (as vim does),
+// which sets its modes again itself. A job that was told to stop with the
+// launcher (Ctrl-Z) sees to its modes itself. Where the stop would be
+// discarded, for the job as for the launcher, nothing stops.
+void StopWithJob(StopFor stop) {
+    if (GroupOrphaned()) return;
+    const bool from_outside = stop == StopFor::Launcher;
+    termios running{}, stopped{};
+    const bool noted = from_outside && tcgetattr(STDIN_FILENO, &running) == 0;
+    StopJob(from_outside);
+    const bool kept = noted && tcgetattr(STDIN_FILENO, &stopped) == 0 &&
+                      std::memcmp(&running, &stopped, sizeof running) == 0;
+    StopWithCommand(from_outside);
+    if (kept) tcsetattr(STDIN_FILENO, TCSANOW, &running);
+    for (const JobProcess& process : FindJob(JobPart::All)) process.Signal(SIGCONT);
+}
+
+// The terminal the job runs on, watched for its hang-up: without a
+// controlling terminal nothing else would tell the job that it has gone.
+int TerminalFd() {
+    if (isatty(STDIN_FILENO)) return STDIN_FILENO;
+    return isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
+}
+
 // The menu comes back once the interpreter has ended and nothing of its
-// job reads the keyboard any more. Background processes (standard input
-// elsewhere) and daemons (a session of their own) are not waited for.
+// job can read the keyboard any more. Background processes that only write
+// to the terminal and daemons (a session of their own) are not waited for.
+// The terminal going away ends the job as a hang-up does.
 RunStatus WaitForJob(pid_t pid) {
     Interpreter interpreter(pid);
+    const int terminal = TerminalFd();
+    bool hung_up = false;
     for (;;) {
+        if (hung_up) {
+            EndJob(interpreter, SIGHUP);
+            return RunStatus::Finished;
+        }
         if (const int sig = PendingTermination(); sig != 0) {
             EndJob(interpreter, sig);
             return RunStatus::Terminated;
         }
+        if (const StopFor stop = TakeStop(); stop != StopFor::Nothing) StopWithJob(stop);
         if (!interpreter.Ended()) {
-            WaitForAnyEnd({&interpreter.Process(), 1});
+            hung_up = WaitForAnyEnd({&interpreter.Process(), 1}, -1, terminal);
             continue;
         }
         const std::vector<JobProcess> readers = FindJob(JobPart::Readers);
         if (readers.empty()) return RunStatus::Finished;
-        WaitForAnyEnd(readers);
+        hung_up = WaitForAnyEnd(readers, -1, terminal);
     }
 }
 
 }  // namespace
 
-RunStatus RunJob(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult RunJob(const std::string& program, const std::vector<std::string>& arguments) {
     pid_t pid = 0;
     const int error = Spawn(program, arguments, pid);
-    if (error == ENOMEM || error == EAGAIN) return RunStatus::NoMemory;
-    if (error != 0) return RunStatus::CannotStart;
-    return WaitForJob(pid);
+    if (error == 0) return WaitForJob(pid);
+    const RunStatus status = error == ENOMEM || error == EAGAIN ? RunStatus::NoMemory : RunStatus::CannotStart;
+    return {status, program, std::strerror(error)};
 }
 
 }  // namespace terminal::posix

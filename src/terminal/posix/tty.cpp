@@ -1,6 +1,7 @@
 #include "terminal/posix/tty.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -34,6 +35,19 @@ void Tty::EnterRawMode() {
 
 void Tty::RestoreModes() {
     if (found_) tcsetattr(STDIN_FILENO, TCSANOW, found_.get());
+}
+
+bool Tty::TakeForeground() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);  // fails where the terminal is not the controlling one
+    if (!found_ || foreground < 0 || foreground == getpgrp()) return false;
+    // From the background the change would stop the program, but for SIGTTOU held.
+    sigset_t held, before;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &held, &before);
+    const bool taken = tcsetpgrp(STDIN_FILENO, getpgrp()) == 0;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return taken;
 }
 
 // Once a terminating signal has come, a terminal that takes no more output
@@ -112,6 +126,8 @@ vt::ReadStatus Tty::Read(std::string& into, int timeout_ms) {
                 return vt::ReadStatus::Input;
             }
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            // In the background the read fails too, which is no end of input.
+            if (n < 0 && errno == EIO && TakeForeground()) continue;
             return vt::ReadStatus::Ended;  // end of file, or the terminal is gone (EIO)
         }
         if (TakeContinued()) {

@@ -27,6 +27,10 @@ public:
     void EnterRawMode();
     // Puts back the modes as found at start. Writes nothing.
     void RestoreModes();
+    // Makes the program's process group the terminal's foreground again
+    // where another group has it (a tool that did job control of its own),
+    // as a shell does after a job; true if it did.
+    bool TakeForeground();
 
 private:
     vt::WriteResult WaitWritable();

@@ -24,7 +24,7 @@ public:
     virtual int TerminatingSignal() const = 0;
 
     // As Port::Run. Raw mode is back on when it returns.
-    virtual RunStatus RunCommand(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    virtual RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Puts back the terminal's modes as found at start. Writes nothing.
     virtual void RestoreModes() = 0;
     // What to write when a crash or a stop from outside takes the terminal

@@ -178,7 +178,7 @@ void VtPort::AwaitAnswers() {
     }
 }
 
-RunStatus VtPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult VtPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
     AwaitAnswers();
     // The command starts in the colours of the clear, and with the terminal's own keys.
     std::string before = std::exchange(pending_, {});
@@ -186,12 +186,12 @@ RunStatus VtPort::Run(const std::string& program, const std::vector<std::string>
     conversation_.HandOver(before);
     Write(before);
     shown_ = nullptr;
-    const RunStatus status = host_.RunCommand(program, arguments);
+    const RunResult run = host_.RunCommand(program, arguments);
     // What the command wrote stays on the terminal until the program paints over it.
     size_ = stream_.WindowSize();
     renderer_.Forget();
     conversation_.TakeBack(pending_);
-    return status;
+    return run;
 }
 
 Result VtPort::Release(const Frame& frame) {

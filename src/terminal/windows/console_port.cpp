@@ -182,7 +182,7 @@ void ConsolePort::DiscardTypeahead() {
     queue_.clear();
 }
 
-RunStatus ConsolePort::Run(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult ConsolePort::Run(const std::string& program, const std::vector<std::string>& arguments) {
     // No delayed expansion switched on in the registry may read a name's '!'s.
     std::wstring command = L"\"" + Interpreter() + L"\" /V:OFF /c " + ForCmd(program, arguments);
 
