@@ -20,6 +20,8 @@ std::optional<char> PcKey(const KeyEvent& key) {
         break;
     case KeyEvent::Kind::NotInCodePage:
     case KeyEvent::Kind::CursorReport:
+    case KeyEvent::Kind::KeyboardProtocolReport:
+    case KeyEvent::Kind::ModeReport:
         return std::nullopt;
     }
     if (key.code == KeyCode::Function || key.code == KeyCode::BackTab || key.code == KeyCode::Break) return '\0';

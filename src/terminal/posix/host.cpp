@@ -30,6 +30,7 @@ PosixHost::PosixHost(Tty& tty) : tty_(tty) {
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     interactive_ = tty.FoundModes() != nullptr && isatty(STDOUT_FILENO);
     capabilities_ = LookUpCapabilities();
+    key_strings_ = LookUpKeyStrings();
     InstallSignalHandlers(tty.FoundModes());
     tty.EnterRawMode();
 }

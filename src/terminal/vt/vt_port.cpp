@@ -24,7 +24,7 @@ VtPort::VtPort(ByteStream& stream, Host& host)
     : stream_(stream),
       host_(host),
       renderer_(host.Utf8(), host.TerminalCapabilities()),
-      decoder_(host.Utf8()),
+      decoder_(host.Utf8(), host.KeyStrings()),
       size_(stream.WindowSize()) {}
 
 void VtPort::Probe() {
@@ -104,7 +104,7 @@ bool VtPort::TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail) {
         return true;
     }
     while (auto decoded = decoder_.Next(tail)) {
-        if (decoded->kind == KeyEvent::Kind::CursorReport) continue;
+        if (decoded->IsReport()) continue;
         key = *decoded;
         return true;
     }
@@ -155,7 +155,7 @@ std::optional<std::pair<int, int>> VtPort::AskCursorPosition() {
     for (;;) {
         while (auto key = decoder_.Next()) {
             if (key->kind == KeyEvent::Kind::CursorReport) return std::pair{key->row, key->column};
-            queue_.push_back(*key);
+            if (!key->IsReport()) queue_.push_back(*key);
         }
         const int left = Left(deadline, kCursorReportTimeoutMs);
         bool got_input = false;
