@@ -70,9 +70,7 @@ std::vector<NamedKey> NamedKeys() {
         {"khome", KeyEvent::Key(KeyCode::Home)},     {"kend", KeyEvent::Key(KeyCode::End)},
         {"kpp", KeyEvent::Key(KeyCode::PageUp)},     {"knp", KeyEvent::Key(KeyCode::PageDown)},
         {"kich1", KeyEvent::Key(KeyCode::Insert)},   {"kdch1", KeyEvent::Key(KeyCode::Delete)},
-        {"kb2", KeyEvent::Key(KeyCode::Begin)},      {"kcbt", KeyEvent::Key(KeyCode::BackTab)},
-        {"kent", KeyEvent::Char(kEnter)},            {"kri", KeyEvent::Key(KeyCode::Up, true)},
-        {"kind", KeyEvent::Key(KeyCode::Down, true)},
+        {"kcbt", KeyEvent::Key(KeyCode::BackTab)},   {"kent", KeyEvent::Char(kEnter)},
     };
     for (int number = 1; number <= kFunctionKeys; ++number) {
         keys.push_back({"kf" + std::to_string(number), KeyEvent::Fn(number)});

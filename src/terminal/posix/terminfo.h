@@ -14,7 +14,7 @@ vt::Capabilities LookUpCapabilities();
 // The key strings of TERM's terminfo entry, for the keys a PC keyboard has:
 // cursor and editing keys (also with Shift, and with the other modifiers
 // where the entry names them as xterm's do), F1 to F12, Shift-Tab and the
-// keypad's Enter and centre. None without an entry.
+// keypad's Enter. None without an entry.
 std::vector<vt::KeyString> LookUpKeyStrings();
 
 }  // namespace terminal::posix
