@@ -29,10 +29,9 @@ struct KeyEvent {
         Character,      // ch holds the CP437 code (control characters included)
         Special,        // code (and function) says which key
         NotInCodePage,  // a typed character code page 437 has no code for
-        // The terminal's answers to questions, never keys.
-        CursorReport,            // row, column
-        KeyboardProtocolReport,  // the progressive keyboard protocol's flags now: value
-        ModeReport,              // DECRQM's answer: mode, and its value (0 unknown, 1 set, 2 reset, ...)
+        CursorReport,   // answer to a cursor position question: row, column
+        KeyboardProtocolReport,  // answer to the keyboard protocol question: keyboard_flags
+        ModeReport,     // answer to a DEC private mode question: mode, mode_value
     };
     Kind kind = Kind::Character;
     std::uint8_t ch = 0;
@@ -43,12 +42,9 @@ struct KeyEvent {
     bool ctrl = false;
     int row = 0;
     int column = 0;
+    int keyboard_flags = 0;
     int mode = 0;
-    int value = 0;
-
-    bool IsAnswer() const {
-        return kind == Kind::CursorReport || kind == Kind::KeyboardProtocolReport || kind == Kind::ModeReport;
-    }
+    int mode_value = 0;  // 1 set, 2 reset, 3 always set, 4 always reset, 0 unknown
 
     static KeyEvent Char(std::uint8_t c, bool alt = false) {
         KeyEvent e;
@@ -82,18 +78,22 @@ struct KeyEvent {
         e.column = column;
         return e;
     }
-    static KeyEvent KeyboardProtocol(int flags) {
+    static KeyEvent KeyboardProtocolReport(int flags) {
         KeyEvent e;
         e.kind = Kind::KeyboardProtocolReport;
-        e.value = flags;
+        e.keyboard_flags = flags;
         return e;
     }
-    static KeyEvent Mode(int mode, int value) {
+    static KeyEvent ModeReport(int mode, int value) {
         KeyEvent e;
         e.kind = Kind::ModeReport;
         e.mode = mode;
-        e.value = value;
+        e.mode_value = value;
         return e;
+    }
+    // The terminal answering a question, not a key.
+    bool IsReport() const {
+        return kind == Kind::CursorReport || kind == Kind::KeyboardProtocolReport || kind == Kind::ModeReport;
     }
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };

@@ -30,6 +30,8 @@ REPORTS = [
     ("SOS", b"\x1bX1x2\x1b\\"),
     ("device attributes", b"\x1b[?62;1;6c"),
     ("cursor position", b"\x1b[15;56R"),
+    ("keyboard protocol flags", b"\x1b[?1u"),
+    ("synchronized output mode", b"\x1b[?2026;2$y"),
 ]
 
 # An OSC that never ends, with a body of menu keys.

@@ -33,6 +33,7 @@ public:
     bool interactive = false;
     bool utf8 = true;
     terminal::vt::Capabilities capabilities;
+    std::vector<terminal::vt::KeyString> key_strings;
     bool modes_restored = false;
     std::string given_back_at_once;
     // What every write gives; only a write that goes out is recorded.
@@ -71,6 +72,7 @@ public:
     bool Interactive() const override { return interactive; }
     bool Utf8() const override { return utf8; }
     terminal::vt::Capabilities TerminalCapabilities() const override { return capabilities; }
+    std::vector<terminal::vt::KeyString> KeyStrings() const override { return key_strings; }
     int TerminatingSignal() const override { return 0; }
     terminal::RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
         runs.push_back({program, arguments});

@@ -71,7 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ApcIsSkipped", {"\x1b_Gi=1;OK\x1b\\", "q"}, "q"},
         KeyCase{"PmIsSkipped", {"\x1b^1\x1b\\", "q"}, "q"},
         KeyCase{"SosIsSkipped", {"\x1bX1\x1b\\", "q"}, "q"},
-        KeyCase{"UnendedStringIsDroppedAtThePause", {"\x1b]11;rgb:1234", "", "q"}, "q"}),
+        KeyCase{"UnendedStringIsDroppedAtThePause", {"\x1b]11;rgb:1234", "", "q"}, "q"},
+        KeyCase{"CtrlCModifyOtherKeys", {"\x1b[27;5;99~"}, "\x03"},
+        KeyCase{"ShiftXModifyOtherKeys", {"\x1b[27;2;88~"}, "X"},
+        KeyCase{"CtrlCKeyboardProtocol", {"\x1b[99;5u"}, "\x03"},
+        KeyCase{"ShiftXKeyboardProtocol", {"\x1b[120;2u"}, "X"},
+        KeyCase{"EscKeyboardProtocol", {"\x1b[27u"}, "\x1b"},
+        KeyCase{"EnterKeyboardProtocol", {"\x1b[13u"}, "\r"},
+        KeyCase{"KeypadDigitKeyboardProtocol", {"\x1b[57400u"}, "1"},
+        KeyCase{"KeypadHomeKeyboardProtocol", {"\x1b[57423u"}, "\0"s},
+        KeyCase{"KeyReleaseIsSkipped", {"\x1b[120;2:3u", "q"}, "q"},
+        KeyCase{"LoneShiftIsSkipped", {"\x1b[57441;2u", "q"}, "q"},
+        KeyCase{"StInsert", {"\x1b[4h"}, "\0"s}, KeyCase{"StDelete", {"\x1b[P"}, "\0"s},
+        KeyCase{"KeyboardProtocolAnswerIsSkipped", {"\x1b[?1u", "q"}, "q"},
+        KeyCase{"ModeAnswerIsSkipped", {"\x1b[?2026;2$y", "q"}, "q"},
+        KeyCase{"UnaskedCursorReportIsSkipped", {"\x1b[12;40R", "q"}, "q"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyboardTest, TypedAheadKeysComeInOrder) {
@@ -80,6 +94,33 @@ TEST(KeyboardTest, TypedAheadKeysComeInOrder) {
     Console console(port);
     for (const std::string& key : {"a"s, "b"s, "\0"s, "c"s, "\r"s}) EXPECT_EQ(console.ReadKey(), key);
     EXPECT_THROW(console.ReadKey(), InputEnded);
+}
+
+// A key string of the terminal's entry is read as that key, also where the
+// decoder's own tables know no such key.
+TEST(KeyboardTest, TheTerminalsKeyStringsAreKeys) {
+    for (const bool known : {false, true}) {
+        testing_support::FakePort port;
+        if (known) port.key_strings = {{"\x1b[224z", terminal::KeyEvent::Fn(1)}};
+        port.Type("\x1b[224z#");
+        Console console(port);
+        EXPECT_EQ(console.ReadKey(), known ? "\0"s : "#"s);
+    }
+}
+
+// Answers that come while the port waits for the one to its question stay
+// answers: they never come out as keys later.
+TEST(KeyboardTest, AnswersBeforeTheAwaitedOneAreNoKeys) {
+    testing_support::FakePort port;
+    port.interactive = true;
+    port.Type("\x1b[?1u\x1b[?2026;2$y\x1b[1;2R");
+    port.Type("q");
+    // The questions go out with the first frame.
+    const terminal::Frame frame;
+    port.Show(frame);
+    terminal::KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, -1).outcome, terminal::Outcome::Done);
+    EXPECT_EQ(key, terminal::KeyEvent::Char('q'));
 }
 
 TEST(KeyboardTest, CtrlBreakAndAltLettersGiveZero) {

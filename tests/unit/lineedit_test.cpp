@@ -148,7 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"AB\x1b[M X/\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\\x1b_a\x1b\\C", kEnter},
                  "ABC"},
         EditCase{"ControlCharacterRingsTheBell", {"A\x01", "B", kEnter}, "AB", true},
-        EditCase{"AccentedLetter", {"caf\xC3\xA9", kEnter}, "caf\x82"}),
+        EditCase{"AccentedLetter", {"caf\xC3\xA9", kEnter}, "caf\x82"},
+        EditCase{"AnswersTypeNothing", {"AB\x1b[?1u\x1b[?2026;2$y\x1b[12;40RC", kEnter}, "ABC"},
+        EditCase{"ModifyOtherKeysName", {"\x1b[27;2;78~e\x1b[27;2;87~", "\x1b[27;5;13~"}, "NeW"},
+        EditCase{"KeyboardProtocolName", {"\x1b[110;2u\x1b[110;2:3u\x1b[101u\x1b[119:87;2u", "\x1b[13u"}, "NeW"},
+        EditCase{"KeyboardProtocolText", {"\x1b[99;2;67u\x1b[97;;225u\x1b[102u\x1b[57414u"}, "C\xA0" "f"},
+        EditCase{"KeypadEditingKeys", {"abcdef", "\x1b[57423u", "\x1b[57418u", "\x1b[57426u", "\x1b[57424u", "g\x1b[13u"},
+                 "acdefg"},
+        EditCase{"EscNeedsNoPauseInTheKeyboardProtocol", {"OLDNAME\x1b[27uNEW\x1b[13u"}, "NEW"},
+        EditCase{"KeyboardProtocolAltLetterRingsTheBell", {"A", "\x1b[98;3u", "B", kEnter}, "AB", true},
+        EditCase{"StInsertDeleteAndCtrlEnd",
+                 {"abcdef", kHome, "\x1b[P", "\x1b[4h", "XY", kRight, "\x1b[J", kEnter}, "XYb"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The cursor while a key is awaited ----
@@ -386,7 +396,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, BreakTest,
                          testing::Values(BreakCase{"AfterText", {"ABC", kCtrlC}, 5, 13},
                                          BreakCase{"WithTheCursorAtTheStart", {"ABC", kHome, kCtrlC}, 5, 13},
                                          BreakCase{"OnAnEmptyLine", {kCtrlC}, 5, 10},
-                                         BreakCase{"AfterAWrappedLine", {std::string(75, 'x'), kCtrlC}, 6, 5}),
+                                         BreakCase{"AfterAWrappedLine", {std::string(75, 'x'), kCtrlC}, 6, 5},
+                                         BreakCase{"CtrlCAsModifyOtherKeys", {"ABC", "\x1b[27;5;99~"}, 5, 13},
+                                         BreakCase{"CtrlCAsKeyboardProtocol", {"ABC", "\x1b[99;5u"}, 5, 13},
+                                         BreakCase{"CtrlShiftCAsKeyboardProtocol", {"ABC", "\x1b[99;6u"}, 5, 13},
+                                         BreakCase{"CtrlCRepeated", {"ABC", "\x1b[99;5:2u"}, 5, 13},
+                                         BreakCase{"CtrlCWithCapsLock", {"ABC", "\x1b[99;69u"}, 5, 13}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineEditorBreakTest, BreakStandsRightAfterTheText) {

@@ -40,6 +40,7 @@ PosixHost::PosixHost(Tty& tty) : tty_(tty) {
     utf8_ = CharacterSetIsUtf8();
     interactive_ = tty.FoundModes() != nullptr && isatty(STDOUT_FILENO);
     capabilities_ = LookUpCapabilities();
+    key_strings_ = LookUpKeyStrings();
     InstallSignalHandlers(tty.FoundModes());
     tty.EnterRawMode();
 }

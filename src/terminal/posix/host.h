@@ -17,6 +17,7 @@ public:
     bool Interactive() const override { return interactive_; }
     bool Utf8() const override { return utf8_; }
     vt::Capabilities TerminalCapabilities() const override { return capabilities_; }
+    std::vector<vt::KeyString> KeyStrings() const override { return key_strings_; }
     int TerminatingSignal() const override;
     RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) override;
     void RestoreModes() override { tty_.RestoreModes(); }
@@ -32,6 +33,7 @@ private:
     bool interactive_ = false;
     bool utf8_ = false;
     vt::Capabilities capabilities_;
+    std::vector<vt::KeyString> key_strings_;
 };
 
 }  // namespace terminal::posix

@@ -1,11 +1,20 @@
 #pragma once
 // What the terminal on standard output can do beyond the common sequences.
+#include <vector>
+
 #include "terminal/vt/capabilities.h"
+#include "terminal/vt/key_string.h"
 
 namespace terminal::posix {
 
 // Erasing as the terminfo entry of TERM has it (no entry, no erasing), and
 // the start of a row as the terminal driver's output modes allow.
 vt::Capabilities LookUpCapabilities();
+
+// The key strings of TERM's terminfo entry, for the keys a PC keyboard has:
+// cursor and editing keys (also with Shift, and with the other modifiers
+// where the entry names them as xterm's do), F1 to F12, Shift-Tab and the
+// keypad's Enter. None without an entry.
+std::vector<vt::KeyString> LookUpKeyStrings();
 
 }  // namespace terminal::posix

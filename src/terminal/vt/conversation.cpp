@@ -32,11 +32,11 @@ void Conversation::Take(const KeyEvent& answer, Renderer& renderer, std::string&
     case KeyEvent::Kind::KeyboardProtocolReport:
         if (keyboard_protocol_) break;
         keyboard_protocol_ = true;
-        keyboard_flags_found_ = answer.value;
+        keyboard_flags_found_ = answer.keyboard_flags;
         Push(out);
         break;
     case KeyEvent::Kind::ModeReport:
-        if (answer.mode == kSynchronizedMode) synchronized_ = answer.value == kModeSet || answer.value == kModeReset;
+        if (answer.mode == kSynchronizedMode) synchronized_ = answer.mode_value == kModeSet || answer.mode_value == kModeReset;
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 
 #include "terminal/port.h"
 #include "terminal/vt/capabilities.h"
+#include "terminal/vt/key_string.h"
 
 namespace terminal::vt {
 
@@ -20,6 +21,8 @@ public:
     virtual bool Utf8() const = 0;
     // What the renderer may use on this terminal.
     virtual Capabilities TerminalCapabilities() const = 0;
+    // The keys' bytes as the terminal's own description gives them.
+    virtual std::vector<KeyString> KeyStrings() const = 0;
     // The terminating signal that a read reported, or 0.
     virtual int TerminatingSignal() const = 0;
 

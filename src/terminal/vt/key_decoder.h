@@ -1,14 +1,19 @@
 #pragma once
-// Terminal input bytes -> key events. Knows the sequences of xterm (normal
-// and application cursor mode, with modifier parameters), VT220, the Linux
-// console, rxvt and tmux/screen all at once, whatever TERM says.
+// Terminal input bytes -> key events, and the terminal's answers to
+// questions. Knows every family's keys at once, whatever TERM says: the
+// legacy sequences of xterm, VT220, the Linux console, rxvt, st and
+// tmux/screen, xterm's modifyOtherKeys and the progressive keyboard
+// protocol; the key strings of TERM's terminfo entry win over them.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/keys.h"
+#include "terminal/vt/key_string.h"
 
 namespace terminal::vt {
 
@@ -21,7 +26,10 @@ public:
     // utf8: the locale's character set is UTF-8. Under any other, typed
     // characters beyond ASCII are not in the code page: the screen could
     // only show a stand-in for them, and a tool would get another byte.
-    explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+    // key_strings: the terminal's own, which win where they name bytes that
+    // the tables read otherwise. Only those that begin with ESC are taken: a
+    // single byte is Enter, Tab, Backspace or Ctrl-C, whatever an entry says.
+    explicit KeyDecoder(bool utf8 = true, std::vector<KeyString> key_strings = {});
 
     void Feed(std::string_view bytes) { buffer_.append(bytes); }
 
@@ -35,7 +43,9 @@ public:
     // gives what it can: a lone ESC is the Esc key, a cut escape sequence
     // or string is dropped, a cut UTF-8 character is not in the code page.
     // Unknown sequences, mouse reports and the strings terminals send (OSC,
-    // DCS, APC, PM, SOS) are consumed whole and give no event.
+    // DCS, APC, PM, SOS) are consumed whole and give no event. The answers
+    // to the cursor position, keyboard protocol and mode questions are
+    // events of their own kinds, asked for or not.
     std::optional<KeyEvent> Next(Tail tail = Tail::Wait);
 
     // Bytes are waiting that do not yet make an event.
@@ -45,13 +55,14 @@ public:
     static constexpr std::string_view kCursorPositionQuestion = "\x1b[6n";
 
     // While set, the next CSI row;column R is taken as a cursor position
-    // report (CSI 1;m R is also xterm's modified F3).
-    void ExpectCursorReport(bool expect) { expect_report_ = expect; }
+    // report, even at row 1: unasked, CSI 1;m R is xterm's modified F3.
+    void ExpectCursorReport(bool expect) { terminal_.expect_report = expect; }
 
     void Clear() {
         buffer_.clear();
         read_ = 0;
         skipping_ = Skipping::Nothing;
+        ready_.clear();
     }
 
     // What the bytes being passed over belong to. Strings are passed over as
@@ -63,6 +74,14 @@ public:
         OscString,     // OSC, up to ST or BEL
     };
 
+    // What the decoder knows of the terminal, beyond the bytes at hand.
+    struct Terminal {
+        bool expect_report = false;
+        // It answered the question about the keyboard protocol: CSI P is the
+        // protocol's F1, not st's Delete.
+        bool speaks_keyboard_protocol = false;
+    };
+
 private:
     void SkipTail();
     void Compact();
@@ -70,8 +89,10 @@ private:
     std::string buffer_;
     std::size_t read_ = 0;  // bytes of buffer_ already decoded
     Skipping skipping_ = Skipping::Nothing;
-    bool expect_report_ = false;
+    std::deque<KeyEvent> ready_;  // decoded after the one given: the rest of a key's text
+    Terminal terminal_;
     bool utf8_;
+    std::vector<KeyString> key_strings_;
 };
 
 }  // namespace terminal::vt

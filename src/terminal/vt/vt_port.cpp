@@ -27,7 +27,7 @@ VtPort::VtPort(ByteStream& stream, Host& host)
     : stream_(stream),
       host_(host),
       renderer_(host.Utf8(), host.TerminalCapabilities()),
-      decoder_(host.Utf8()),
+      decoder_(host.Utf8(), host.KeyStrings()),
       size_(stream.WindowSize()) {}
 
 Result VtPort::Write(const std::string& bytes) {
@@ -109,7 +109,7 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
 
 std::optional<KeyEvent> VtPort::Decode(KeyDecoder::Tail tail) {
     while (auto decoded = decoder_.Next(tail)) {
-        if (!decoded->IsAnswer()) return decoded;
+        if (!decoded->IsReport()) return decoded;
         conversation_.Take(*decoded, renderer_, pending_);
     }
     return std::nullopt;

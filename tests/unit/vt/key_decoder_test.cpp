@@ -1,71 +1,10 @@
-#include "terminal/vt/key_decoder.h"
+#include "decode_test.h"
 
-#include <gtest/gtest.h>
-
-#include <ostream>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "key_event_print.h"
-
-namespace terminal::vt {
-
+namespace terminal::vt::decode_test {
 namespace {
 
-enum Modifier : unsigned { kShift = 1, kAlt = 2, kCtrl = 4 };
-
-KeyEvent Key(KeyCode code, unsigned modifiers = 0) {
-    return KeyEvent::Key(code, (modifiers & kShift) != 0, (modifiers & kAlt) != 0, (modifiers & kCtrl) != 0);
-}
-
-KeyEvent Fn(int number, unsigned modifiers = 0) {
-    return KeyEvent::Fn(number, (modifiers & kShift) != 0, (modifiers & kAlt) != 0, (modifiers & kCtrl) != 0);
-}
-
-KeyEvent Char(unsigned char code, unsigned modifiers = 0) { return KeyEvent::Char(code, (modifiers & kAlt) != 0); }
-
-KeyEvent NotInCodePage() { return KeyEvent::NotInCodePage(); }
-KeyEvent Report(int row, int column) { return KeyEvent::Report(row, column); }
-
-const KeyEvent kEsc = Char(27);
-
-// Each byte of ASCII text as the key it types.
-std::vector<KeyEvent> Text(std::string_view text) {
-    std::vector<KeyEvent> events;
-    for (const char c : text) events.push_back(Char(static_cast<unsigned char>(c)));
-    return events;
-}
-
-std::vector<KeyEvent> operator+(std::vector<KeyEvent> events, const std::vector<KeyEvent>& more) {
-    events.insert(events.end(), more.begin(), more.end());
-    return events;
-}
-
-// Everything the decoder makes of the bytes once the input has ended.
-std::vector<KeyEvent> Settle(KeyDecoder& decoder, std::vector<KeyEvent> events = {}) {
-    while (auto event = decoder.Next(KeyDecoder::Tail::Settle)) events.push_back(*event);
-    return events;
-}
-
-std::vector<KeyEvent> Drain(KeyDecoder& decoder, std::vector<KeyEvent> events = {}) {
-    while (auto event = decoder.Next()) events.push_back(*event);
-    return events;
-}
-
-struct DecodeCase {
-    std::string name;
-    std::string bytes;
-    std::vector<KeyEvent> events;
-    bool utf8 = true;  // the locale's character set
-};
-
-std::ostream& operator<<(std::ostream& out, const DecodeCase& c) { return out << c.name; }
-
-class DecodeTest : public testing::TestWithParam<DecodeCase> {};
-
 TEST_P(DecodeTest, AllAtOnce) {
-    KeyDecoder decoder(GetParam().utf8);
+    KeyDecoder decoder(GetParam().utf8, GetParam().key_strings);
     decoder.Feed(GetParam().bytes);
     EXPECT_EQ(Settle(decoder, Drain(decoder)), GetParam().events);
     EXPECT_FALSE(decoder.HasPartial());
@@ -73,7 +12,7 @@ TEST_P(DecodeTest, AllAtOnce) {
 
 // However the bytes are split between reads, the keys come out the same.
 TEST_P(DecodeTest, OneByteAtATime) {
-    KeyDecoder decoder(GetParam().utf8);
+    KeyDecoder decoder(GetParam().utf8, GetParam().key_strings);
     std::vector<KeyEvent> events;
     for (const char byte : GetParam().bytes) {
         decoder.Feed(std::string(1, byte));
@@ -82,8 +21,6 @@ TEST_P(DecodeTest, OneByteAtATime) {
     EXPECT_EQ(Settle(decoder, std::move(events)), GetParam().events);
     EXPECT_FALSE(decoder.HasPartial());
 }
-
-std::string CaseName(const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; }
 
 const DecodeCase kXterm[] = {
     {"Up", "\x1b[A", {Key(KeyCode::Up)}},
@@ -326,12 +263,10 @@ const DecodeCase kSwallowed[] = {
     {"UnknownLetter", "\x1b[1;5Kx", {Char('x')}},
     {"UnknownSs3", "\x1bOXx", {Char('x')}},
     {"DeviceAttributes", "\x1b[?1;2cx", {Char('x')}},
-    {"ModeReportIsNotRxvtShift", "\x1b[?1;2$yx", {KeyEvent::Mode(1, 2), Char('x')}},
     {"Intermediate", "\x1b[2 qx", {Char('x')}},
     {"TooManyParameters", "\x1b[1;5;7A", {}},
     {"Focus", "\x1b[I\x1b[O", {}},
     {"BracketedPaste", "\x1b[200~hi\x1b[201~", {Char('h'), Char('i')}},
-    {"CursorReportUnasked", "\x1b[12;40R", {}},
     {"CutByControl", "\x1b[12\rx", {Char(13), Char('x')}},
     {"CutByDel", "\x1b[1;\x7f", {Char(8)}},
     {"CutByEscape", "\x1b[1;\x1b[B", {Key(KeyCode::Down)}},
@@ -407,14 +342,16 @@ TEST(KeyDecoderWaiting, NeverEndingStringIsDroppedAtThePause) {
     EXPECT_EQ(decoder.Next(), Char('3'));
 }
 
-TEST(KeyDecoderCursorReport, OnlyTheAskedForReportIsTaken) {
+// At row 1 a report is xterm's modified F3 too: there it is taken for the
+// report only when one is awaited, and only once.
+TEST(KeyDecoderCursorReport, RowOneIsAReportOnlyWhenAsked) {
     KeyDecoder decoder;
     decoder.Feed("\x1b[12;40R\x1b[1;2R");
-    EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{Fn(3, kShift)});
+    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{Report(12, 40), Fn(3, kShift)}));
 
     decoder.ExpectCursorReport(true);
     decoder.Feed("x\x1b[1;2R\x1b[12;40R\x1b[1;2R");
-    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{Char('x'), Report(1, 2), Fn(3, kShift)}));
+    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{Char('x'), Report(1, 2), Report(12, 40), Fn(3, kShift)}));
     EXPECT_FALSE(decoder.HasPartial());
 
     decoder.ExpectCursorReport(true);
@@ -448,4 +385,4 @@ TEST(KeyDecoderLongInput, EveryKeyOfALongReadIsDecoded) {
 }
 
 }  // namespace
-}  // namespace terminal::vt
+}  // namespace terminal::vt::decode_test
