@@ -102,9 +102,10 @@ void ConsoleOutput::PlaceCursor(const Frame& frame, const Window& window) {
         const int column = std::clamp(frame.cursor_column, 1, std::max(1, std::min(window.columns, kColumns))) - 1;
         SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)});
     }
-    // Windows Terminal is given no cursor size, only the shape (DECSCUSR);
-    // conhost draws the size given last, unless a shape came after it.
-    const bool reshape = sequences_ && frame.cursor_shape != shape_sent_;
+    // Windows Terminal is given no cursor size, only the shape (DECSCUSR).
+    // conhost takes both: a size that changes after the shape brings back
+    // its legacy cursor of that size, so that insert mode stays a half block.
+    const bool reshape = sequences_ && shape_sent_ != frame.cursor_shape;
     if (reshape && frame.cursor_shape != CursorShape::Default) SendShape(frame.cursor_shape);
     SetConsoleCursorInfo(out_, &cursor);
     if (reshape && frame.cursor_shape == CursorShape::Default) SendShape(CursorShape::Default);
@@ -128,6 +129,7 @@ ConsoleOutput::Window ConsoleOutput::BackToPicture(const Window& scrolled) {
 void ConsoleOutput::Forget() {
     known_.reset();
     picture_.reset();
+    shape_sent_.reset();
 }
 
 bool ConsoleOutput::Show(const Frame& frame) {

@@ -26,8 +26,9 @@ public:
     // clear of the screen clears the whole window, beyond the 80x25 cells
     // in the console's own colours.
     bool Show(const Frame& frame);
-    // From now on nothing on the console is trusted, and the picture goes
-    // where the window stands: a command wrote to it, or its size changed.
+    // From now on nothing on the console is trusted (its cells, its cursor
+    // shape), and the picture goes where the window stands: a command wrote
+    // to it, or its size changed.
     void Forget();
     // The cursor as found at start, shown.
     void Release();
@@ -55,7 +56,9 @@ private:
     // Where the picture is in the buffer, once painted.
     std::optional<Window> picture_;
     std::uint32_t clears_seen_ = 0;
-    CursorShape shape_sent_ = CursorShape::Default;
+    // The console's shape is its own until one is sent; unknown once a
+    // command may have set one.
+    std::optional<CursorShape> shape_sent_ = CursorShape::Default;
     std::array<Cell, kCells> sent_{};
     std::bitset<kCells> known_;
 };
