@@ -1,6 +1,7 @@
 """obmenu.exe under Wine, in an 80x25 tmux pane of a tmux server of its own;
 what the pane shows is read back through a terminal emulator (pyte), so that
 the pictures of the POSIX tests can be used as they are."""
+import atexit
 import os
 import shutil
 import subprocess
@@ -209,10 +210,20 @@ def differences(pane, picture):
     return found
 
 
+def shared_prefix():
+    """One Wine configuration for all the tests a process runs."""
+    global _PREFIX
+    if _PREFIX is None:
+        _PREFIX = WinePrefix()
+        atexit.register(_PREFIX.close)
+    return _PREFIX
+
+
+_PREFIX = None
+
+
 class WineTestCase(unittest.TestCase):
     """obmenu.exe in panes of its own, with fresh stand-in tools for each test."""
-
-    prefix = None
 
     @classmethod
     def setUpClass(cls):
@@ -221,12 +232,7 @@ class WineTestCase(unittest.TestCase):
         for program in ("wine", "wineserver", "tmux"):
             if shutil.which(program) is None:
                 raise AssertionError(f"{program} is not installed (scripts/deps installs it): these tests need it")
-        cls.prefix = WinePrefix()
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.prefix is not None:
-            cls.prefix.close()
+        cls.prefix = shared_prefix()
 
     def setUp(self):
         self.tools = CmdTools()
