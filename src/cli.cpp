@@ -7,6 +7,17 @@ namespace cli {
 
 namespace {
 
+// What differs on Windows: how the tools run, what obmenu.exe needs, where it is told.
+#ifdef _WIN32
+#define OBMENU_HOW_TOOLS_RUN                                                              \
+    "\nTools run as \"%COMSPEC%\" /D /V:OFF /c LINE (default: the system's cmd.exe).\n" \
+    "Standard input and output must both be the console, else the status is 1.\n"
+#define OBMENU_DOCUMENTATION "README.md, beside obmenu.exe in its package"
+#else
+#define OBMENU_HOW_TOOLS_RUN " Tools run as $COMSPEC -c LINE (default /bin/sh).\n"
+#define OBMENU_DOCUMENTATION "obmenu(1), or 'man obmenu'"
+#endif
+
 constexpr std::string_view kUsage =
     "Usage: obmenu [-h | --help | -V | --version]\n"
     "The launch menu of the Orvenbrook application development system.\n"
@@ -20,12 +31,12 @@ constexpr std::string_view kUsage =
     "  6  edit a message file         obedit NAME.MSG\n"
     "  X  exit\n"
     "Names are typed without extension; an empty name goes back to the menu,\n"
-    "Ctrl-C ends the program. Tools run as $COMSPEC -c LINE (default /bin/sh).\n"
+    "Ctrl-C ends the program." OBMENU_HOW_TOOLS_RUN
     "\n"
     "  -h, --help     display this help and exit\n"
     "  -V, --version  output version information and exit\n"
     "\n"
-    "Full documentation: obmenu(1), or 'man obmenu'.\n";
+    "Full documentation: " OBMENU_DOCUMENTATION ".\n";
 
 constexpr std::string_view kVersion =
     "obmenu (Orvenbrook) " OBMENU_VERSION "\n"

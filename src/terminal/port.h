@@ -74,6 +74,8 @@ public:
 
     // Runs the program with its arguments through the command interpreter,
     // each argument reaching it as exactly one argument, and waits for it.
+    // An argument that the platform's tools would take for a switch goes as
+    // the same path written so that none does (obmenu.exe: "/Q" as "\Q").
     // The terminal is the command's until it ends, in its modes as found at
     // start; afterwards nothing on it is trusted.
     virtual RunResult Run(const std::string& program, const std::vector<std::string>& arguments) = 0;

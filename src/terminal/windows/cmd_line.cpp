@@ -7,6 +7,10 @@
 namespace terminal::windows {
 namespace {
 
+// The blanks that end an argument for every reader, cmd.exe's operators and
+// expansions, and the other separators of a batch file's arguments.
+constexpr std::wstring_view kNeedsQuotes = L" \t&|<>^()!%,;=";
+
 // Quoted for the C runtime, which reads backslashes before a quote as
 // escapes: doubled there, they reach the program as they were typed.
 std::wstring Quoted(std::wstring_view piece) {
@@ -16,12 +20,19 @@ std::wstring Quoted(std::wstring_view piece) {
 }
 
 std::wstring CmdArgument(std::wstring_view argument) {
+    if (argument.find_first_of(kNeedsQuotes) == std::wstring_view::npos) return std::wstring(argument);
     std::wstring text;
     for (std::size_t percent; (percent = argument.find(L'%')) != std::wstring_view::npos;) {
         text += Quoted(argument.substr(0, percent)) + L"%";
         argument.remove_prefix(percent + 1);
     }
     return text + Quoted(argument);
+}
+
+// A leading '/' begins a switch for Windows' tools; '\' names the same path.
+std::wstring NoSwitch(std::wstring argument) {
+    if (argument.starts_with(L'/')) argument.front() = L'\\';
+    return argument;
 }
 
 }  // namespace
@@ -37,7 +48,7 @@ std::wstring Cp437ToWide(const std::string& text) {
 
 std::wstring ForCmd(const std::string& program, const std::vector<std::string>& arguments) {
     std::wstring line = Cp437ToWide(program);
-    for (const std::string& argument : arguments) line += L" " + CmdArgument(Cp437ToWide(argument));
+    for (const std::string& argument : arguments) line += L" " + CmdArgument(NoSwitch(Cp437ToWide(argument)));
     return line;
 }
 

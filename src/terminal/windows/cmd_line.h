@@ -5,10 +5,13 @@
 
 namespace terminal::windows {
 
-// What follows "/c ": the program, then each argument in double quotes, in
-// which cmd.exe reads no operator, with every '%' between the quotes, where
-// it begins no variable cmd.exe knows. No argument may hold a double quote
-// (no file name does). The program's C runtime reads each as one argument.
+// What follows "/c ": the program, then each argument. One with neither a
+// blank nor a character that cmd.exe or a batch file's arguments read goes
+// as it is; any other in double quotes, in which cmd.exe reads no operator,
+// with every '%' between the quotes, where it begins no variable. No
+// argument may hold a double quote (no file name does). A leading '/' goes
+// as '\', the same path, which no tool takes for a switch. The program's C
+// runtime reads each as one argument, as it was given.
 std::wstring ForCmd(const std::string& program, const std::vector<std::string>& arguments);
 
 // CP437 text as Windows' UTF-16, control bytes as they are.

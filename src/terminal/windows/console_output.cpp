@@ -1,6 +1,7 @@
 #include "terminal/windows/console_output.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "terminal/cp437.h"
@@ -11,6 +12,10 @@ namespace {
 // Of the cell's height: an underline in overwrite mode, the lower half in insert mode.
 constexpr DWORD kUnderlineSize = 25;
 constexpr DWORD kHalfBlockSize = 50;
+
+// DECSCUSR by CursorShape, as the terminals are given it: the console's own
+// shape, an underline, a block.
+constexpr std::wstring_view kShapeSequence[] = {L"\x1b[0 q", L"\x1b[3 q", L"\x1b[1 q"};
 
 // The PC attribute is the console's own, but for the blink bit, which the
 // console reads as a bright background.
@@ -23,7 +28,26 @@ CHAR_INFO CharInfo(const Cell& cell) {
 
 }  // namespace
 
-ConsoleOutput::ConsoleOutput(HANDLE out) : out_(out) {
+// Legacy consoles refuse the mode; Wine takes it, and shows the sequence.
+bool ConsoleReadsSequences() {
+    const HANDLE scratch = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                     nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (scratch == INVALID_HANDLE_VALUE) return false;
+    DWORD mode = 0, written = 0;
+    CONSOLE_SCREEN_BUFFER_INFO before{}, after{};
+    constexpr std::wstring_view kReset = L"\x1b[m";
+    const bool read = GetConsoleMode(scratch, &mode) &&
+                      SetConsoleMode(scratch, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+                      GetConsoleScreenBufferInfo(scratch, &before) &&
+                      WriteConsoleW(scratch, kReset.data(), kReset.size(), &written, nullptr) &&
+                      GetConsoleScreenBufferInfo(scratch, &after) &&
+                      after.dwCursorPosition.X == before.dwCursorPosition.X &&
+                      after.dwCursorPosition.Y == before.dwCursorPosition.Y;
+    CloseHandle(scratch);
+    return read;
+}
+
+ConsoleOutput::ConsoleOutput(HANDLE out, bool sequences) : out_(out), sequences_(sequences) {
     GetConsoleCursorInfo(out_, &found_cursor_);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out_, &info)) found_attributes_ = info.wAttributes;
@@ -78,15 +102,44 @@ void ConsoleOutput::PlaceCursor(const Frame& frame, const Window& window) {
         const int column = std::clamp(frame.cursor_column, 1, std::max(1, std::min(window.columns, kColumns))) - 1;
         SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)});
     }
+    // Windows Terminal is given no cursor size, only the shape (DECSCUSR).
+    // conhost takes both: a size that changes after the shape brings back
+    // its legacy cursor of that size, so that insert mode stays a half block.
+    const bool reshape = sequences_ && shape_sent_ != frame.cursor_shape;
+    if (reshape && frame.cursor_shape != CursorShape::Default) SendShape(frame.cursor_shape);
     SetConsoleCursorInfo(out_, &cursor);
+    if (reshape && frame.cursor_shape == CursorShape::Default) SendShape(CursorShape::Default);
+}
+
+void ConsoleOutput::SendShape(CursorShape shape) {
+    const std::wstring_view sequence = kShapeSequence[static_cast<int>(shape)];
+    DWORD written = 0;
+    WriteConsoleW(out_, sequence.data(), sequence.size(), &written, nullptr);
+    shape_sent_ = shape;
+}
+
+// The console says nothing when the user scrolls its window away (scroll
+// bar, wheel): the picture stays where it is, and the window goes back to it.
+ConsoleOutput::Window ConsoleOutput::BackToPicture(const Window& scrolled) {
+    const SMALL_RECT picture{picture_->left, picture_->top, static_cast<SHORT>(picture_->left + picture_->columns - 1),
+                             static_cast<SHORT>(picture_->top + picture_->rows - 1)};
+    return SetConsoleWindowInfo(out_, TRUE, &picture) ? *picture_ : scrolled;
+}
+
+void ConsoleOutput::Forget() {
+    known_.reset();
+    picture_.reset();
+    shape_sent_.reset();
 }
 
 bool ConsoleOutput::Show(const Frame& frame) {
-    const Window window = CurrentWindow();
-    // The window moved through the buffer or changed its size: paint it all again.
-    if (!(window == window_)) {
-        Forget();
-        window_ = window;
+    Window window = CurrentWindow();
+    const bool same_size = picture_ && window.rows == picture_->rows && window.columns == picture_->columns;
+    if (same_size && !(window == *picture_)) window = BackToPicture(window);
+    // No picture yet, or the window has another size: paint it all.
+    if (!picture_ || !(window == *picture_)) {
+        known_.reset();
+        picture_ = window;
     }
     if (frame.clears != clears_seen_) {
         clears_seen_ = frame.clears;
@@ -114,6 +167,7 @@ void ConsoleOutput::Release() {
     CONSOLE_CURSOR_INFO cursor = found_cursor_;
     cursor.bVisible = TRUE;
     SetConsoleCursorInfo(out_, &cursor);
+    if (shape_sent_ != CursorShape::Default) SendShape(CursorShape::Default);
 }
 
 std::optional<std::pair<int, int>> ConsoleOutput::CursorPosition() {

@@ -12,17 +12,24 @@
 
 namespace terminal::windows {
 
+// Whether the console reads the escape sequences written to it, rather than
+// showing them: tried on a screen buffer of its own that is never shown.
+bool ConsoleReadsSequences();
+
 class ConsoleOutput {
 public:
-    explicit ConsoleOutput(HANDLE out);
+    // With `sequences`, the console reads escape sequences written to it
+    // (its output mode has ENABLE_VIRTUAL_TERMINAL_PROCESSING).
+    ConsoleOutput(HANDLE out, bool sequences);
 
     // Writes what the console lacks of the frame; false when it fails. A
     // clear of the screen clears the whole window, beyond the 80x25 cells
     // in the console's own colours.
     bool Show(const Frame& frame);
-    // From now on nothing on the console is trusted: a command wrote to
-    // it, or its window changed.
-    void Forget() { known_.reset(); }
+    // From now on nothing on the console is trusted (its cells, its cursor
+    // shape), and the picture goes where the window stands: a command wrote
+    // to it, or its size changed.
+    void Forget();
     // The cursor as found at start, shown.
     void Release();
     // Where the cursor stands, 1-based within the picture, if it is in it.
@@ -36,15 +43,22 @@ private:
     };
 
     Window CurrentWindow();
+    Window BackToPicture(const Window& scrolled);
     void ClearOutside(const Window& window);
     bool PaintCells(const Frame& frame, const Window& window);
     void PlaceCursor(const Frame& frame, const Window& window);
+    void SendShape(CursorShape shape);
 
     HANDLE out_;
+    bool sequences_;
     CONSOLE_CURSOR_INFO found_cursor_{};
     WORD found_attributes_ = 0x07;
-    Window window_;
+    // Where the picture is in the buffer, once painted.
+    std::optional<Window> picture_;
     std::uint32_t clears_seen_ = 0;
+    // The console's shape is its own until one is sent; unknown once a
+    // command may have set one.
+    std::optional<CursorShape> shape_sent_ = CursorShape::Default;
     std::array<Cell, kCells> sent_{};
     std::bitset<kCells> known_;
 };

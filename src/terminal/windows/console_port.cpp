@@ -55,7 +55,11 @@ BOOL WINAPI OnControl(DWORD event) {
             SetEvent(control.wake);
         }
         return TRUE;
-    default:  // the console closes, or the user logs off
+    case CTRL_LOGOFF_EVENT:
+        // Reaches a service session's console programs at anyone's logoff,
+        // and does not say whose: not ours to end for.
+        return TRUE;
+    default:  // the console closes, or the system shuts down
         control.terminating = true;
         SetEvent(control.wake);
         WaitForSingleObject(control.released, kReleaseWaitMs);
@@ -70,13 +74,46 @@ bool IsConsole(HANDLE handle, unsigned long& mode) {
     return true;
 }
 
-// The interpreter: COMSPEC, whose name Windows compares without case.
+// Without COMSPEC, the system's own cmd.exe: one searched for could be any
+// cmd.exe in the current folder. Empty when there is no system folder.
+std::wstring SystemInterpreter() {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return std::wstring(folder, length) + L"\\cmd.exe";
+}
+
+// The interpreter: COMSPEC, whose name Windows compares without case, with
+// the quotes some installers put around its path.
 std::wstring Interpreter() {
     const DWORD length = GetEnvironmentVariableW(L"COMSPEC", nullptr, 0);
-    if (length == 0) return L"cmd.exe";
+    if (length == 0) return SystemInterpreter();
     std::wstring value(length, L'\0');
     value.resize(GetEnvironmentVariableW(L"COMSPEC", value.data(), length));
+    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
     return value;
+}
+
+// For a line on standard error, in the console's own code page.
+std::string Narrow(const std::wstring& text) {
+    const int wide = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), wide, narrow.data(), length, nullptr, nullptr);
+    return narrow;
+}
+
+// The system's words for an error, without the line end it ends them with.
+std::string Described(DWORD error) {
+    char* text = nullptr;
+    constexpr DWORD kFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    const DWORD length = FormatMessageA(kFlags, nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    if (text == nullptr) return {};
+    std::string described(text, length);
+    LocalFree(text);
+    while (!described.empty() && (described.back() == '\n' || described.back() == '\r' || described.back() == '.'))
+        described.pop_back();
+    return described;
 }
 
 int Left(ULONGLONG deadline, int timeout_ms) {
@@ -90,18 +127,28 @@ int Left(ULONGLONG deadline, int timeout_ms) {
 ConsolePort::ConsolePort() : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
     if (!IsConsole(in_, found_input_mode_) || !IsConsole(out_, found_output_mode_))
         throw std::runtime_error("standard input and output must be the console");
-    output_ = std::make_unique<ConsoleOutput>(out_);
+    // Bells ring, and where the console reads escape sequences the cursor
+    // shape is one.
+    raw_output_mode_ = found_output_mode_ | ENABLE_PROCESSED_OUTPUT;
+    const DWORD with_sequences = raw_output_mode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    const bool sequences = ConsoleReadsSequences() && SetConsoleMode(out_, with_sequences);
+    if (sequences) raw_output_mode_ = with_sequences;
+    output_ = std::make_unique<ConsoleOutput>(out_, sequences);
     SetConsoleCtrlHandler(OnControl, TRUE);
     EnterRawMode();
 }
 
 ConsolePort::~ConsolePort() { RestoreModes(); }
 
-// Keys arrive one by one, unechoed; Ctrl-C is a key like any other, and a
-// change of the window's size is an event.
+// Keys arrive one by one, unechoed, as key records (not as the escape
+// sequences an earlier program may have asked for); Ctrl-C is a key like
+// any other, and a change of the window's size is an event. The output mode
+// is ours again too, whatever a command left.
 void ConsolePort::EnterRawMode() {
-    const DWORD raw = found_input_mode_ & ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT};
+    const DWORD raw = found_input_mode_ & ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                  ENABLE_VIRTUAL_TERMINAL_INPUT};
     SetConsoleMode(in_, raw | ENABLE_WINDOW_INPUT);
+    SetConsoleMode(out_, raw_output_mode_);
 }
 
 void ConsolePort::RestoreModes() {
@@ -183,8 +230,10 @@ void ConsolePort::DiscardTypeahead() {
 }
 
 RunResult ConsolePort::Run(const std::string& program, const std::vector<std::string>& arguments) {
-    // No delayed expansion switched on in the registry may read a name's '!'s.
-    std::wstring command = L"\"" + Interpreter() + L"\" /V:OFF /c " + ForCmd(program, arguments);
+    // No AutoRun command of the registry runs first (it may change the
+    // folder), and no delayed expansion switched on there reads a name's '!'s.
+    const std::wstring interpreter = Interpreter();
+    std::wstring command = L"\"" + interpreter + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
 
     RestoreModes();
     Control().command_running = true;
@@ -217,7 +266,8 @@ RunResult ConsolePort::Run(const std::string& program, const std::vector<std::st
     // What the command wrote stays on the console until the program paints over it.
     output_->Forget();
     cursor_after_command_ = output_->CursorPosition();
-    return result;
+    if (result == RunStatus::Finished || result == RunStatus::Terminated) return result;
+    return {result, Narrow(interpreter), Described(error)};
 }
 
 Result ConsolePort::Release(const Frame& frame) {

@@ -31,7 +31,7 @@ public:
     Result Release(const Frame& frame) override;
     void Complain(std::string_view line) override;
 
-    // Ends the process after the console was closed or the user logged off.
+    // Ends the process after the console was closed or the system shut down.
     [[noreturn]] void EndTerminated();
 
 private:
@@ -45,6 +45,7 @@ private:
     void* out_;
     unsigned long found_input_mode_ = 0;
     unsigned long found_output_mode_ = 0;
+    unsigned long raw_output_mode_ = 0;
     std::unique_ptr<ConsoleOutput> output_;
     const Frame* shown_ = nullptr;
     bool bell_ = false;

@@ -50,7 +50,13 @@ std::optional<KeyEvent> CharacterKey(wchar_t ch, Modifiers modifiers) {
 }  // namespace
 
 std::optional<KeyEvent> KeyOf(const KEY_EVENT_RECORD& record) {
-    if (!record.bKeyDown) return std::nullopt;
+    // A character made with Alt and its code on the keypad, or pasted where
+    // no key of the keyboard makes it, comes with the release of Alt: it is
+    // the character itself, never an Alt key.
+    if (!record.bKeyDown)
+        return record.wVirtualKeyCode == VK_MENU && record.uChar.UnicodeChar != 0
+                   ? CharacterKey(record.uChar.UnicodeChar, Modifiers{})
+                   : std::nullopt;
     const Modifiers modifiers = ModifiersOf(record.dwControlKeyState);
     const WORD virtual_key = record.wVirtualKeyCode;
     if (const auto code = SpecialKey(virtual_key))

@@ -10,8 +10,9 @@ namespace terminal::windows {
 
 // What one press of the key means, or nothing for a release, a lone
 // modifier, a key no PC keyboard has, or the second half of a character
-// outside the Basic Multilingual Plane. The record's repeat count is the
-// caller's to honour.
+// outside the Basic Multilingual Plane. The release of Alt that carries a
+// character (typed as its code on the keypad, or pasted) is that character.
+// The record's repeat count is the caller's to honour.
 std::optional<KeyEvent> KeyOf(const KEY_EVENT_RECORD& record);
 
 }  // namespace terminal::windows

@@ -1,18 +1,23 @@
 """obmenu.exe under Wine, in an 80x25 tmux pane of a tmux server of its own;
 what the pane shows is read back through a terminal emulator (pyte), so that
 the pictures of the POSIX tests can be used as they are."""
+import atexit
 import os
 import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 import pyte
 
+import pictures
 from harness import PcScreen, StandInTools
 from tmux_pane import TmuxPane
 
 OBMENU_EXE = os.environ.get("OBMENU_EXE", "")
+CONSOLE_PROBE = os.environ.get("CONSOLE_PROBE", "")
+PAUSE = "Press any key to continue..."
 
 
 def windows_path(path):
@@ -60,36 +65,59 @@ class WinePrefix:
 
 class CmdTools(StandInTools):
     """Stand-in .cmd tools in a folder that Wine finds through WINEPATH. Each
-    logs its name and its arguments as cmd.exe gives them, in quotes. Wine's
+    logs its name and each argument as a batch file reads it in %~1. Wine's
     cmd.exe reads '%' in a batch file's arguments once more, as Windows' does
     not: a recording program stands in where a name holds one."""
 
+    VARIABLE = "tool_argument="
+
     def install(self, name, then=""):
+        # `set` with a prefix lists the variable: no character of it is read.
         log = windows_path(self.log)
         lines = ["@echo off", f'>>"{log}" echo {self.MARKER}{name}', ":next", 'if [%1]==[] goto done',
-                 f'>>"{log}" echo %1', "shift", "goto next", ":done", then]
+                 f'set "{self.VARIABLE}%~1"', f'>>"{log}" set {self.VARIABLE[:-1]}', "shift", "goto next", ":done",
+                 then]
         with open(os.path.join(self.dir, name + ".cmd"), "w", newline="\r\n") as script:
             script.write("\n".join(lines) + "\n")
 
-    def install_recorder(self, name):
-        """The tool as the recording program, found before any .cmd of its name."""
-        shutil.copy(os.environ["RECORD_ARGUMENTS"], os.path.join(self.dir, name + ".exe"))
+    def install_recorder(self, name, folder=None):
+        """The recording program as `name`.exe, in the tools' folder (found
+        before any .cmd of its name) or another; its path."""
+        path = os.path.join(folder or self.dir, name + ".exe")
+        shutil.copy(os.environ["RECORD_ARGUMENTS"], path)
+        return path
 
     def env(self):
-        return {"WINEPATH": windows_path(self.dir), "OBMENU_RECORD": windows_path(self.log)}
+        return {"WINEPATH": windows_path(self.dir), "OBMENU_RECORD": windows_path(self.log),
+                "OBMENU_COMMAND_LINES": windows_path(self.command_line_log())}
+
+    def command_line_log(self):
+        return os.path.join(self.dir, "command-lines.log")
+
+    def command_lines(self):
+        """The command lines the recording program was given, in order."""
+        if not os.path.exists(self.command_line_log()):
+            return []
+        with open(self.command_line_log(), encoding="utf-8") as log:
+            return log.read().splitlines()
 
     def argument(self, line):
-        return line[1:-1] if len(line) >= 2 and line[0] == line[-1] == '"' else line
+        return line[len(self.VARIABLE):] if line.startswith(self.VARIABLE) else line
 
 
 class WinePane(TmuxPane):
     """obmenu.exe in a fresh pane (Wine assumes one), in the tools' folder."""
 
-    def __init__(self, prefix, tools, env=None):
+    def __init__(self, prefix, tools, probe=None):
+        """With `probe` (the log and the options of `console_probe run`),
+        obmenu.exe runs under the probe."""
+        command = [OBMENU_EXE]
+        if probe is not None:
+            log, *options = probe
+            command = [CONSOLE_PROBE, "run", windows_path(log), *options, "--", windows_path(OBMENU_EXE)]
         # Ctrl-C reaches the pane's whole process group: the shell that waits
         # for the status must outlive it.
-        super().__init__("screen", 'trap : INT; wine "$1"', [OBMENU_EXE], {**prefix.env, **tools.env(), **(env or {})},
-                         cwd=tools.dir)
+        super().__init__("screen", 'trap : INT; wine "$@"', command, {**prefix.env, **tools.env()}, cwd=tools.dir)
         self.rows, self.columns = 25, 80
         self.screen = None
 
@@ -160,3 +188,92 @@ class WinePane(TmuxPane):
         self.wait_for(ended, "obmenu.exe to end", limit)
         return self.exit_status()
 
+
+
+def looks_right(shown, wanted):
+    """Wine hands the console's black background and light grey foreground
+    to the terminal as the terminal's own colours, and draws a cell in light
+    grey on an unchanged background without that background."""
+    glyph, fg, bg = wanted
+    return (shown[0] == glyph and shown[1] in (fg, "default" if fg == 7 else fg) and
+            shown[2] in (bg, "default" if bg == 0 or fg == 7 else bg))
+
+
+def differences(pane, picture):
+    """The cells the pane shows otherwise than the picture."""
+    found = []
+    for row in range(1, pictures.ROWS + 1):
+        for column in range(1, pictures.COLUMNS + 1):
+            shown, wanted = pane.cell(row, column)[:3], picture.cells[row - 1][column - 1]
+            if not looks_right(shown, wanted):
+                found.append(f"({row},{column}) shows {shown}, expected {wanted}")
+    return found
+
+
+def shared_prefix():
+    """One Wine configuration for all the tests a process runs."""
+    global _PREFIX
+    if _PREFIX is None:
+        _PREFIX = WinePrefix()
+        atexit.register(_PREFIX.close)
+    return _PREFIX
+
+
+_PREFIX = None
+
+
+class WineTestCase(unittest.TestCase):
+    """obmenu.exe in panes of its own, with fresh stand-in tools for each test."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not OBMENU_EXE:
+            raise unittest.SkipTest("OBMENU_EXE names no obmenu.exe")
+        for program in ("wine", "wineserver", "tmux"):
+            if shutil.which(program) is None:
+                raise AssertionError(f"{program} is not installed (scripts/deps installs it): these tests need it")
+        cls.prefix = shared_prefix()
+
+    def setUp(self):
+        self.tools = CmdTools()
+        self.addCleanup(self.tools.close)
+
+    def start(self, probe=None):
+        pane = WinePane(self.prefix, self.tools, probe)
+        self.addCleanup(pane.close)
+        return pane
+
+    def wait_for_picture(self, pane, picture):
+        try:
+            pane.wait_for(lambda: not differences(pane, picture), "the picture")
+        except AssertionError:
+            found = differences(pane, picture)
+            raise AssertionError(f"{len(found)} cells differ:\n" + "\n".join(found[:20]) +
+                                 "\npane:\n" + "\n".join(pane.lines())) from None
+
+    def at_menu(self, probe=None):
+        pane = self.start(probe)
+        self.wait_for_picture(pane, pictures.title_screen())
+        pane.type(" ")
+        self.wait_for_picture(pane, pictures.first_menu())
+        return pane
+
+    def run_action(self, pane, key, *names):
+        """Opens the action, types each name with its Enter, waits for the pause."""
+        pane.type(key)
+        for name in names:
+            self.wait_for_prompt(pane)
+            pane.type(name, ("key", "Enter"))
+        pane.wait_for(lambda: pane.row_text(23).startswith(PAUSE), "the pause")
+
+    def wait_for_prompt(self, pane):
+        pane.wait_for(lambda: "Enter the" in pane.row_text(20), "the prompt")
+
+    def back_to_menu(self, pane):
+        """From the pause after a tool."""
+        pane.type(" ")
+        self.wait_for_picture(pane, pictures.menu_again(cleared_fg=7))
+
+    def leave(self, pane):
+        pane.type("x")
+        self.assertEqual(pane.wait_exit(), 0)

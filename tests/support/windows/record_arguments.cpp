@@ -1,6 +1,7 @@
 // A stand-in tool for Windows: appends a line with its name, then each of
 // its arguments on a line of its own, in UTF-8, to the file that
-// OBMENU_RECORD names. Its name is that of the copy that runs.
+// OBMENU_RECORD names, and its command line as it was given to the file that
+// OBMENU_COMMAND_LINES names. Its name is that of the copy that runs.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,14 +24,20 @@ std::wstring Name(const wchar_t* path) {
     return name;
 }
 
+bool Append(const wchar_t* variable, const std::string& lines) {
+    const wchar_t* log = _wgetenv(variable);
+    if (log == nullptr) return false;
+    std::FILE* out = _wfopen(log, L"ab");
+    if (out == nullptr) return false;
+    const bool written = std::fputs(lines.c_str(), out) >= 0;
+    return std::fclose(out) == 0 && written;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const wchar_t* log = _wgetenv(L"OBMENU_RECORD");
-    if (log == nullptr) return 2;
-    std::FILE* out = _wfopen(log, L"ab");
-    if (out == nullptr) return 2;
-    std::fprintf(out, "=== %s\n", Utf8(Name(argv[0]).c_str()).c_str());
-    for (int i = 1; i < argc; ++i) std::fprintf(out, "%s\n", Utf8(argv[i]).c_str());
-    return std::fclose(out) == 0 ? 0 : 2;
+    std::string call = "=== " + Utf8(Name(argv[0]).c_str()) + "\n";
+    for (int i = 1; i < argc; ++i) call += Utf8(argv[i]) + "\n";
+    const bool recorded = Append(L"OBMENU_RECORD", call);
+    return recorded && Append(L"OBMENU_COMMAND_LINES", Utf8(GetCommandLineW()) + "\n") ? 0 : 2;
 }

@@ -19,21 +19,24 @@ void PrintTo(const CmdCase& c, std::ostream* out) { *out << c.name; }
 
 class ForCmdTest : public testing::TestWithParam<CmdCase> {};
 
-TEST_P(ForCmdTest, QuotesEachArgumentAndKeepsPercentsOutOfVariables) {
+TEST_P(ForCmdTest, QuotesWhatCmdWouldReadAndKeepsPercentsOutOfVariables) {
     EXPECT_EQ(ForCmd("tool", GetParam().arguments), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ForCmdTest,
     testing::Values(CmdCase{"NoArguments", {}, L"tool"},
-                    CmdCase{"TwoArguments", {"INVOICE.obc", "INV LIB.DLL"}, L"tool \"INVOICE.obc\" \"INV LIB.DLL\""},
-                    CmdCase{"OperatorsStayQuoted", {"a&b|c<d>e^f!g!(h);i,j=k"}, L"tool \"a&b|c<d>e^f!g!(h);i,j=k\""},
+                    CmdCase{"PlainNamesAsTyped", {"PAYROLL.OBA", "caf\x82", "C:\\work\\a"},
+                            L"tool PAYROLL.OBA caf\u00e9 C:\\work\\a"},
+                    CmdCase{"ATrailingBackslashWithoutQuotesStays", {"C:\\work\\"}, L"tool C:\\work\\"},
+                    CmdCase{"BlanksQuoted", {"INV LIB.DLL", "a\tb"}, L"tool \"INV LIB.DLL\" \"a\tb\""},
+                    CmdCase{"OperatorsStayQuoted", {"a&b|c<d>e^f!g!(h)"}, L"tool \"a&b|c<d>e^f!g!(h)\""},
+                    CmdCase{"BatchSeparatorsQuoted", {"e;f", "g,h", "i=j"}, L"tool \"e;f\" \"g,h\" \"i=j\""},
                     CmdCase{"PercentsGoBetweenTheQuotes", {"%PATH%"}, L"tool \"\"%\"PATH\"%\"\""},
                     CmdCase{"APercentAtEachEnd", {"100%", "%x"}, L"tool \"100\"%\"\" \"\"%\"x\""},
-                    CmdCase{"TrailingBackslashesDoubledBeforeAQuote", {"C:\\work\\", "a\\%b"},
-                            L"tool \"C:\\work\\\\\" \"a\\\\\"%\"b\""},
-                    CmdCase{"InnerBackslashesStay", {"C:\\work\\a"}, L"tool \"C:\\work\\a\""},
-                    CmdCase{"Cp437CharactersAsUnicode", {"caf\x82"}, L"tool \"caf\u00e9\""}),
+                    CmdCase{"BackslashesBeforeAQuoteDoubled", {"a b\\", "a\\%b"},
+                            L"tool \"a b\\\\\" \"a\\\\\"%\"b\""},
+                    CmdCase{"ALeadingSlashAsABackslash", {"/Q", "/a b", "a/b"}, L"tool \\Q \"\\a b\" a/b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp437ToWide, ControlBytesStayAsTheyAre) { EXPECT_EQ(Cp437ToWide("\x01\x7f"), L"\x01\x7f"); }

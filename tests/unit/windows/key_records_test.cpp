@@ -25,6 +25,12 @@ KEY_EVENT_RECORD Press(WORD virtual_key, wchar_t ch = 0, DWORD state = 0) {
     return record;
 }
 
+KEY_EVENT_RECORD Release(WORD virtual_key, wchar_t ch = 0, DWORD state = 0) {
+    KEY_EVENT_RECORD record = Press(virtual_key, ch, state);
+    record.bKeyDown = FALSE;
+    return record;
+}
+
 struct RecordCase {
     std::string name;
     KEY_EVENT_RECORD record;
@@ -74,14 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"F21", Press(VK_F21), std::nullopt},
         RecordCase{"LoneShift", Press(VK_SHIFT, 0, kShift), std::nullopt},
         RecordCase{"LoneAlt", Press(VK_MENU, 0, kLeftAlt), std::nullopt},
+        RecordCase{"KeypadDigitUnderAlt", Press(VK_NUMPAD1, 0, kLeftAlt | NUMLOCK_ON), std::nullopt},
         RecordCase{"KeyWithNothingToSay", Press(0), std::nullopt}),
     [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
 
-TEST(KeyRecordRelease, GivesNoKey) {
-    KEY_EVENT_RECORD release = Press('A', L'a');
-    release.bKeyDown = FALSE;
-    EXPECT_EQ(KeyOf(release), std::nullopt);
-}
+// Alt+130 on the keypad, and a character pasted that no key makes, come as
+// the release of Alt with the character.
+INSTANTIATE_TEST_SUITE_P(
+    Releases, KeyRecordTest,
+    testing::Values(RecordCase{"Letter", Release('A', L'a'), std::nullopt},
+                    RecordCase{"LoneAlt", Release(VK_MENU), std::nullopt},
+                    RecordCase{"AltWithItsKeypadCode", Release(VK_MENU, L'\u00e9', NUMLOCK_ON), KeyEvent::Char(0x82)},
+                    RecordCase{"AltWithAPastedCharacter", Release(VK_MENU, L'\u00f1'), KeyEvent::Char(0xA4)},
+                    RecordCase{"TheOtherAltStillDown", Release(VK_MENU, L'\u00e9', RIGHT_ALT_PRESSED), KeyEvent::Char(0x82)},
+                    RecordCase{"AltWithACharacterNotInCodePage", Release(VK_MENU, L'\u20ac'), KeyEvent::NotInCodePage()},
+                    RecordCase{"ShiftWithACharacter", Release(VK_SHIFT, L'A'), std::nullopt}),
+    [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace terminal::windows

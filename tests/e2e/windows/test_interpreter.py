@@ -1,0 +1,103 @@
+"""What obmenu.exe hands the interpreter and the tools: each name as a batch
+file's %~1 and a program's C runtime read it, the interpreter's command line,
+COMSPEC unset, quoted or naming a folder with a blank, and the console's
+output mode after a tool; then --help, and a standard handle that is not the
+console."""
+import os
+import subprocess
+import unittest
+
+from wine_pane import CONSOLE_PROBE, OBMENU_EXE, PAUSE, WineTestCase, windows_path
+
+
+class InterpreterTest(WineTestCase):
+    def test_each_name_as_a_batch_file_and_a_program_read_it(self):
+        # (typed, what %~1 and the program get, the arguments on the program's
+        # command line). Without a blank or a character cmd.exe reads, a name
+        # goes as typed; with one, a batch file sees a backslash before the
+        # closing quote doubled.
+        cases = [("PAYROLL", "PAYROLL", "PAYROLL", "PAYROLL"),
+                 ("C:\\work\\", "C:\\work\\", "C:\\work\\", "C:\\work\\"),
+                 ("/Q", "\\Q", "\\Q", "\\Q"),
+                 ("-rf", "./-rf", "./-rf", "./-rf"),
+                 ("my file", "my file", "my file", '"my file"'),
+                 ("a b\\", "a b\\\\", "a b\\", '"a b\\\\"'),
+                 ("e;f,g=h", "e;f,g=h", "e;f,g=h", '"e;f,g=h"')]
+        self.tools.install_recorder("compile")
+        pane = self.at_menu()
+        for typed, batch_reads, program_reads, passed in cases:
+            with self.subTest(name=typed):
+                calls_before = len(self.tools.calls())
+                self.run_action(pane, "5", typed)
+                self.back_to_menu(pane)
+                self.run_action(pane, "2", typed)
+                self.back_to_menu(pane)
+                self.assertEqual(self.tools.calls()[calls_before:], [["obdb", batch_reads], ["compile", program_reads]])
+                self.assertEqual(self.tools.command_lines()[-1], "compile " + passed)
+        self.leave(pane)
+
+    def test_the_interpreter_named_by_comspec_with_its_own_switches(self):
+        # In quotes, as some installers set it, and without; in a folder
+        # whose name has a blank.
+        folder = os.path.join(self.tools.dir, "Program Files")
+        os.mkdir(folder)
+        shell = windows_path(self.tools.install_recorder("shell", folder))
+        for comspec in (f'"{shell}"', shell):
+            with self.subTest(comspec=comspec):
+                calls_before = len(self.tools.calls())
+                pane = self.at_menu(probe=[os.path.join(self.tools.dir, "modes.log"), "set", f"COMSPEC={comspec}"])
+                self.run_action(pane, "2", "PAYROLL")
+                self.back_to_menu(pane)
+                self.leave(pane)
+                self.assertEqual(self.tools.calls()[calls_before:],
+                                 [["shell", "/D", "/V:OFF", "/c", "compile", "PAYROLL"]])
+                self.assertEqual(self.tools.command_lines()[-1], f'"{shell}" /D /V:OFF /c compile PAYROLL')
+
+    def test_without_comspec_the_systems_cmd_runs_not_one_in_the_current_folder(self):
+        self.tools.install_recorder("cmd")
+        pane = self.at_menu(probe=[os.path.join(self.tools.dir, "modes.log"), "unset", "COMSPEC"])
+        self.run_action(pane, "2", "PAYROLL")
+        self.back_to_menu(pane)
+        self.leave(pane)
+        self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]])
+
+    def test_the_output_mode_a_tool_leaves_is_put_back(self):
+        # Without processed output the bell would show as a glyph after the name.
+        self.tools.install("obcmdf", then=f'"{windows_path(CONSOLE_PROBE)}" processed-output-off')
+        pane = self.at_menu()
+        self.run_action(pane, "3")
+        self.back_to_menu(pane)
+        pane.type("2")
+        self.wait_for_prompt(pane)
+        pane.type("AB")
+        pane.wait_for(lambda: "AB" in pane.row_text(21), "the name")
+        start = pane.row_text(21).index("AB") + 1
+        pane.type(("key", "Up"), ("key", "Left"))
+        pane.wait_for(lambda: pane.cursor()[:2] == (21, start + 1), "the cursor back on the B")
+        self.assertEqual(pane.row_text(21)[start - 1:start + 2], "AB ")
+        pane.type(("key", "Enter"))
+        pane.wait_for(lambda: pane.row_text(23).startswith(PAUSE), "the pause")
+        self.back_to_menu(pane)
+        self.leave(pane)
+        self.assertEqual(self.tools.calls(), [["obcmdf"], ["compile", "AB"]])
+
+
+class OutsideTheConsoleTest(WineTestCase):
+    def wine(self, *arguments, **redirections):
+        return subprocess.run(["wine", OBMENU_EXE, *arguments], env=self.prefix.env, capture_output=True, text=True,
+                              timeout=60, **redirections)
+
+    def test_help_tells_how_tools_run_and_what_obmenu_needs(self):
+        done = self.wine("--help", stdin=subprocess.DEVNULL)
+        self.assertEqual(done.returncode, 0)
+        self.assertIn('Tools run as "%COMSPEC%" /D /V:OFF /c LINE', done.stdout)
+        self.assertIn("Standard input and output must both be the console, else the status is 1.", done.stdout)
+
+    def test_input_that_is_not_the_console_ends_with_status_1(self):
+        done = self.wine(stdin=subprocess.DEVNULL)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.strip(), "obmenu: standard input and output must be the console")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,59 @@
+"""Key records as Windows' keyboard and conhost's paste make them, written into
+the console that obmenu.exe shares with a stand-in tool, and the input mode
+an earlier program may leave in that console."""
+import os
+import unittest
+
+from wine_pane import CONSOLE_PROBE, WineTestCase, windows_path
+
+# The input mode's flag for keys as escape sequences.
+VT_INPUT = 0x200
+
+
+class KeyRecordTest(WineTestCase):
+    def type_through_a_tool(self, pane, *keys):
+        """Key 3 runs obcmdf, which writes the keys into the console: they are
+        read once it has ended, the first by the pause."""
+        self.tools.install("obcmdf", then=f'"{windows_path(CONSOLE_PROBE)}" keys {" ".join(keys)}')
+        pane.type("3")
+
+    def test_characters_that_come_with_the_release_of_alt(self):
+        # Alt+130 on the keypad is é; ñ and € pasted, where no key makes
+        # them, come the same way; € is not in code page 437: the bell, and
+        # the name goes without it.
+        cases = [(["N", "alt:130", "X"], "N\u00e9X"),
+                 (["paste:F1", "A", "paste:20AC", "B"], "\u00f1AB")]
+        self.tools.install_recorder("compile")
+        pane = self.at_menu()
+        for keys, name in cases:
+            with self.subTest(name=name):
+                calls_before = len(self.tools.calls())
+                self.type_through_a_tool(pane, "z", "2", *keys, "enter")
+                pane.wait_for(lambda: len(self.tools.calls()) == calls_before + 2, "obcmdf, then compile")
+                self.assertEqual(self.tools.calls()[calls_before:], [["obcmdf"], ["compile", name]])
+                self.back_to_menu(pane)
+        self.leave(pane)
+
+    def test_vt_input_left_on_by_an_earlier_program_is_off_while_the_menu_reads_keys(self):
+        log = os.path.join(self.tools.dir, "modes.log")
+
+        def input_modes():
+            with open(log) as modes:
+                return [int(line.split()[1], 16) for line in modes if line.startswith("modes ")]
+
+        pane = self.at_menu(probe=[log, "vt-input"])
+        found = input_modes()[0]
+        self.assertTrue(found & VT_INPUT, "the earlier program did not leave VT input on")
+        pane.wait_for(lambda: any(not mode & VT_INPUT for mode in input_modes()), "VT input switched off")
+        # Left is a key, not ESC [ D in the name.
+        pane.type("2")
+        self.wait_for_prompt(pane)
+        pane.type("AC", ("key", "Left"), "B", ("key", "Enter"))
+        pane.wait_for(lambda: self.tools.calls() == [["compile", "AB"]], "compile AB")
+        self.back_to_menu(pane)
+        self.leave(pane)
+        self.assertEqual(input_modes()[-1], found, "the input mode not put back as found")
+
+
+if __name__ == "__main__":
+    unittest.main()
