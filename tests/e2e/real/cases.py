@@ -92,6 +92,7 @@ HOME, END, INSERT, DELETE = Key("Home"), Key("End"), Key("Insert"), Key("Delete"
 LEFT, RIGHT, UP, DOWN, PAGE_UP, PAGE_DOWN = Key("Left"), Key("Right"), Key("Up"), Key("Down"), Key("Prior"), Key("Next")
 CTRL_LEFT, CTRL_RIGHT, CTRL_END = Key("ctrl+Left"), Key("ctrl+Right"), Key("ctrl+End")
 F1, F5, F12, ESCAPE, BACKSPACE, TAB = Key("F1"), Key("F5"), Key("F12"), Key("Escape"), Key("BackSpace"), Key("Tab")
+RETURN = Key("Return")
 
 # Keys typed at the compile prompt, and the name they make; a key misread
 # spoils its own line.
@@ -109,22 +110,24 @@ SCRIPTS = [
 ]
 
 
+def type_keys(live, keys):
+    """Keys and text typed in turn at a prompt."""
+    for key in keys:
+        if isinstance(key, Key):
+            live.keys(key)
+        else:
+            live.type(key)
+        if key == ESCAPE:
+            # A lone Esc is told from a sequence by a pause: the next
+            # keys wait until it has cleared the line.
+            live.wait_for(lambda: live.lines()[20][16:64].strip() == "", "Esc to clear the line")
+
+
 class KeysTest(unittest.TestCase):
     """The line editor's keys typed in the emulator, all in one run of obmenu."""
 
     emulator = None
     scripts = SCRIPTS
-
-    def type(self, live, keys):
-        for key in keys:
-            if isinstance(key, Key):
-                live.keys(key)
-            else:
-                live.type(key)
-            if key == ESCAPE:
-                # A lone Esc is told from a sequence by a pause: the next
-                # keys wait until it has cleared the line.
-                live.wait_for(lambda: live.lines()[20][16:64].strip() == "", "Esc to clear the line")
 
     def test_editing_keys(self):
         tools = StandInTools()
@@ -138,7 +141,7 @@ class KeysTest(unittest.TestCase):
             calls_before = len(tools.calls())
             live.keys("2")
             live.wait_text(COMPILE_PROMPT, row=20)
-            self.type(live, keys + [Key("Return")])
+            type_keys(live, keys + [RETURN])
             live.wait_text(PAUSE, row=23)
             live.keys("space")
             with self.subTest(keys=keys):
@@ -147,7 +150,7 @@ class KeysTest(unittest.TestCase):
         live.wait_text(pictures.EXIT_ITEM)
         live.keys("2")
         live.wait_text(COMPILE_PROMPT, row=20)
-        self.type(live, ["ab", Key("ctrl+c")])
+        type_keys(live, ["ab", Key("ctrl+c")])
         live.wait_text("*Break*")
         # The report throws away keys typed during its short pause.
         self.assertEqual(live.exit_status(pressing="space"), 130)
