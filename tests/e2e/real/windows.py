@@ -66,10 +66,18 @@ class TerminalWindow:
         self.xdotool("type", "--delay", "20", text)
 
     def shot(self):
-        """The window as drawn after a full redraw, with the focus."""
+        """The window as drawn after a full redraw, with the focus: the first
+        two pictures in a row that agree."""
         self.xdotool("windowunmap", "--sync", self.id, "windowmap", "--sync", self.id)
         self.focus()
-        return shoot(self.server, self.id)
+        last = [shoot(self.server, self.id)]
+
+        def drawn():
+            shot = shoot(self.server, self.id)
+            same = shot.rows == last[0].rows
+            last[0] = shot
+            return same and shot
+        return poll(drawn, "the window to be drawn")
 
     def text_area(self, shot):
         """(left, top, width, height) in pixels of the cells of the window."""
@@ -124,13 +132,13 @@ class ReferenceWindow(TerminalWindow):
             pipe.write(path + "\n")
         self.painted += 1
         poll(lambda: self.count() == self.painted, "the reference painter")
-        # The terminal has taken in the whole picture; the first two
-        # pictures of it in a row that agree are the reference.
+        # The terminal has taken in the whole picture. Two redraws that agree
+        # show all of it, unless neither had begun: then the window is blank.
         last = [self.shot()]
 
         def steady():
             shot = self.shot()
-            same = shot.rows == last[0].rows
+            same = shot.rows == last[0].rows and not shot.blank()
             last[0] = shot
             return same and shot
         return poll(steady, "the reference picture to stay the same")

@@ -80,6 +80,11 @@ class Shot:
         self.rows = [data[pixels + y * bytes_per_line:pixels + y * bytes_per_line + 4 * self.width]
                      for y in range(self.height)]
 
+    def blank(self):
+        """Whether every pixel is the same."""
+        first = self.rows[0][:4] * self.width
+        return all(row == first for row in self.rows)
+
     def differences(self, other, area):
         """The pixels of the area (left, top, width, height) that differ, as (x, y)."""
         left, top, width, height = area
