@@ -27,11 +27,12 @@ def junk():
         for line in range(40):
             out += f"\x1b[{colours[line % len(colours)]}m".encode()
             out += f"junk {line:2} ".encode() + "░▒▓█ ═║╔ ".encode() * 14 + b"\r\n"
-    # A scroll region in origin mode, no autowrap, insert mode, application
-    # cursor keys and keypad, line drawing in G0 and shifted out, a steady
-    # block cursor, hidden, and the colours.
-    out += (b"\x1b[5;20r\x1b[?6h\x1b[?7l\x1b[4h\x1b[?1h\x1b=\x1b(0\x0e\x1b[2 q\x1b[?25l"
-            b"\x1b[1;4;7;38;5;200;48;2;10;200;30m")
+    # A scroll region in origin mode, left and right margins, reverse video,
+    # no autowrap, insert mode, application cursor keys and keypad, line
+    # drawing in G0 and shifted out, a steady block cursor, hidden, and the
+    # colours.
+    out += (b"\x1b[5;20r\x1b[?6h\x1b[?69h\x1b[10;70s\x1b[?5h\x1b[?7l\x1b[4h\x1b[?1h\x1b=\x1b(0\x0e"
+            b"\x1b[2 q\x1b[?25l\x1b[1;4;7;38;5;200;48;2;10;200;30m")
     return bytes(out)
 
 

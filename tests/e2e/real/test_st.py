@@ -1,16 +1,19 @@
-"""obmenu in st, which sends keys of its own for Insert, Delete and Ctrl-End."""
+"""obmenu in st, which sends keys of its own for Insert, Delete and Ctrl-End
+(CSI 4 h, CSI P and CSI J)."""
 import unittest
 
 import cases
 from emulators import EMULATORS
 
 ST = EMULATORS["st"]
-ITS_OWN_KEYS = {cases.INSERT, cases.DELETE, cases.CTRL_END}
+
+
+class StPicturesTest(cases.PicturesTest):
+    emulator = ST
 
 
 class StKeysTest(cases.KeysTest):
     emulator = ST
-    scripts = [(keys, line) for keys, line in cases.SCRIPTS if not ITS_OWN_KEYS & set(keys)]
 
 
 if __name__ == "__main__":
