@@ -1,0 +1,158 @@
+"""What every emulator is put through: the pictures of a session, compared
+with the reference painter's, in an 80x25 window and a bigger one, and the
+line editor's keys as the emulator sends them, judged by the name a
+stand-in tool receives."""
+import os
+import unittest
+
+import pictures
+from compare import wait_for_picture
+from harness import StandInTools
+from windows import ObmenuWindow, ReferenceWindow
+
+PROMPT = " Enter the program to edit (Without extension) "
+COMPILE_PROMPT = "Enter the program to compile"
+PAUSE = "Press any key to continue..."
+BLOCK = 1  # DECSCUSR: the blinking block of insert mode
+
+
+def junk():
+    """What a careless tool leaves: rows of coloured text that run past the
+    80x25 cells and scroll, in the alternate screen too, with colours and
+    modes left on."""
+    out = bytearray()
+    colours = ["31;44", "1;33;41", "4;92;45", "7;36", "38;5;202;48;5;17", "38;2;10;200;30;48;2;90;0;90", "5;97;42"]
+    for screen in (b"", b"\x1b[?1049h"):
+        out += screen
+        for line in range(40):
+            out += f"\x1b[{colours[line % len(colours)]}m".encode()
+            out += f"junk {line:2} ".encode() + "░▒▓█ ═║╔ ".encode() * 14 + b"\r\n"
+    # A scroll region in origin mode, left and right margins, reverse video,
+    # no autowrap, insert mode, application cursor keys and keypad, line
+    # drawing in G0 and shifted out, a steady block cursor, hidden, and the
+    # colours.
+    out += (b"\x1b[5;20r\x1b[?6h\x1b[?69h\x1b[10;70s\x1b[?5h\x1b[?7l\x1b[4h\x1b[?1h\x1b=\x1b(0\x0e"
+            b"\x1b[2 q\x1b[?25l\x1b[1;4;7;38;5;200;48;2;10;200;30m")
+    return bytes(out)
+
+
+def prompt_picture(name):
+    picture = pictures.first_menu().box(20, 15, 22, 65, 14, 0)
+    picture.put(20, 17, PROMPT, 14, 0)
+    picture.put(21, 17, name, 15, 0)
+    return picture
+
+
+class PicturesTest(unittest.TestCase):
+    """The title, the menu, a name typed in insert mode and the menu after a
+    careless tool, each the reference painter's picture of the same cells."""
+
+    emulator = None
+
+    def run_session(self, rows, columns):
+        tools = StandInTools()
+        self.addCleanup(tools.close)
+        with open(os.path.join(tools.dir, "junk"), "wb") as junk_file:
+            junk_file.write(junk())
+        tools.install("obedit", then='cat "$(dirname "$0")/junk"')
+        reference = ReferenceWindow(self.emulator, rows, columns)
+        self.addCleanup(reference.close)
+        live = ObmenuWindow(self.emulator, rows, columns, env=tools.env(), cwd=tools.dir)
+        self.addCleanup(live.close)
+
+        wait_for_picture(live, reference, pictures.title_screen())
+        live.keys("space")
+        wait_for_picture(live, reference, pictures.first_menu())
+        live.keys("1")
+        live.wait_text(PROMPT, row=20)
+        # PAYROLL, two to the left, insert XY: the cursor on the first L.
+        live.type("PAYROLL")
+        live.keys("Left", "Left", "Insert")
+        live.type("XY")
+        wait_for_picture(live, reference, prompt_picture("PAYROXYLL"), cursor=(21, 24, BLOCK))
+        live.keys("Return")
+        live.wait_text(PAUSE, row=23)
+        live.keys("space")
+        wait_for_picture(live, reference, pictures.menu_again(cleared_fg=7))
+        live.keys("x")
+        self.assertEqual(live.exit_status(), 0)
+        self.assertEqual(tools.calls(), [["obedit", "PAYROXYLL.OBA"]])
+
+    def test_pictures_in_an_80x25_window(self):
+        self.run_session(25, 80)
+
+    def test_pictures_in_a_bigger_window(self):
+        self.run_session(35, 120)
+
+
+class Key(str):
+    """A key by its X name (as xdotool takes it), as opposed to text typed."""
+
+
+HOME, END, INSERT, DELETE = Key("Home"), Key("End"), Key("Insert"), Key("Delete")
+LEFT, RIGHT, UP, DOWN, PAGE_UP, PAGE_DOWN = Key("Left"), Key("Right"), Key("Up"), Key("Down"), Key("Prior"), Key("Next")
+CTRL_LEFT, CTRL_RIGHT, CTRL_END = Key("ctrl+Left"), Key("ctrl+Right"), Key("ctrl+End")
+F1, F5, F12, ESCAPE, BACKSPACE, TAB = Key("F1"), Key("F5"), Key("F12"), Key("Escape"), Key("BackSpace"), Key("Tab")
+RETURN = Key("Return")
+
+# Keys typed at the compile prompt, and the name they make; a key misread
+# spoils its own line.
+SCRIPTS = [
+    (["abcdef", HOME, RIGHT, DELETE], "acdef"),
+    (["abcdef", LEFT, LEFT, INSERT, "XY"], "abcdXYef"),
+    (["abcdef", HOME, RIGHT, RIGHT, CTRL_END], "ab"),
+    (["abcdef", ESCAPE, "gh"], "gh"),
+    (["ab", F1, "c", F5, "d", F12, "e"], "abcde"),
+    (["ab", UP, DOWN, PAGE_UP, PAGE_DOWN, "c"], "abc"),
+    (["ab", TAB, "c"], "ab      c"),
+    (["abc", HOME, END, BACKSPACE, "d"], "abd"),
+    (["ab", RIGHT, "c"], "ab c"),
+    (["one two three", CTRL_LEFT, CTRL_LEFT, DELETE, HOME, CTRL_RIGHT, CTRL_RIGHT, DELETE], "one wo hree"),
+]
+
+
+def type_keys(live, keys):
+    """Keys and text typed in turn at a prompt."""
+    for key in keys:
+        if isinstance(key, Key):
+            live.keys(key)
+        else:
+            live.type(key)
+        if key == ESCAPE:
+            # A lone Esc is told from a sequence by a pause: the next
+            # keys wait until it has cleared the line.
+            live.wait_for(lambda: live.lines()[20][16:64].strip() == "", "Esc to clear the line")
+
+
+class KeysTest(unittest.TestCase):
+    """The line editor's keys typed in the emulator, all in one run of obmenu."""
+
+    emulator = None
+    scripts = SCRIPTS
+
+    def test_editing_keys(self):
+        tools = StandInTools()
+        self.addCleanup(tools.close)
+        live = ObmenuWindow(self.emulator, 25, 80, env=tools.env(), cwd=tools.dir)
+        self.addCleanup(live.close)
+        live.wait_text(pictures.TITLE)
+        live.keys("space")
+        for keys, line in self.scripts:
+            live.wait_text(pictures.EXIT_ITEM)
+            calls_before = len(tools.calls())
+            live.keys("2")
+            live.wait_text(COMPILE_PROMPT, row=20)
+            type_keys(live, keys + [RETURN])
+            live.wait_text(PAUSE, row=23)
+            live.keys("space")
+            with self.subTest(keys=keys):
+                self.assertEqual(tools.calls()[calls_before:], [["compile", line]])
+        # Ctrl-C in a name ends the program, after a key.
+        live.wait_text(pictures.EXIT_ITEM)
+        live.keys("2")
+        live.wait_text(COMPILE_PROMPT, row=20)
+        type_keys(live, ["ab", Key("ctrl+c")])
+        live.wait_text("*Break*")
+        # The report throws away keys typed during its short pause.
+        self.assertEqual(live.exit_status(pressing="space"), 130)
+        self.assertEqual(len(tools.calls()), len(self.scripts))

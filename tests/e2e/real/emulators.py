@@ -1,0 +1,75 @@
+"""The terminal emulators under test: how each is started with a program in
+a window of a given size, in DejaVu Sans Mono, its cursor blinking only
+where nothing stops it, and where its text area lies in its window."""
+import shutil
+
+FONT = "DejaVu Sans Mono"
+
+
+class Emulator:
+    name = None
+    executable = None  # the command that starts it
+    package = None  # the Debian package that brings it
+    border = 0  # pixels between the window's edge and its text area
+
+    def command(self, title, rows, columns, program):
+        raise NotImplementedError
+
+    def env(self):
+        """What it needs in its environment beyond the test's."""
+        return {"LANG": "C.UTF-8", "LC_ALL": ""}
+
+    def blinks(self, shape):
+        """Whether it blinks a cursor of that DECSCUSR shape, as started here."""
+        return False
+
+    def require(self):
+        if shutil.which(self.executable) is None:
+            raise AssertionError(f"{self.executable} is not installed (scripts/deps installs {self.package})")
+
+
+class Xterm(Emulator):
+    name, executable, package = "xterm", "xterm", "xterm"
+
+    def command(self, title, rows, columns, program):
+        return ["xterm", "-u8", "-fa", FONT, "-fs", "12", "-geometry", f"{columns}x{rows}+0+0", "-b", "0",
+                "-bw", "0", "+sb", "-title", title, "-xrm", "XTerm*cursorBlink: never", "-e", *program]
+
+
+class Urxvt(Emulator):
+    name, executable, package = "urxvt", "urxvt", "rxvt-unicode"
+
+    def command(self, title, rows, columns, program):
+        return ["urxvt", "-fn", f"xft:{FONT}:pixelsize=16", "-geometry", f"{columns}x{rows}+0+0", "-b", "0",
+                "-w", "0", "+sb", "-title", title, "-e", *program]
+
+    def blinks(self, shape):
+        # The odd shapes and the default blink, whatever its settings say.
+        return shape % 2 == 1 or shape == 0
+
+
+class St(Emulator):
+    name, executable, package = "st", "stterm", "stterm"
+    border = 2  # borderpx, built in
+
+    def command(self, title, rows, columns, program):
+        return ["stterm", "-f", f"{FONT}:pixelsize=16", "-g", f"{columns}x{rows}+0+0", "-t", title, "-e", *program]
+
+
+class Kitty(Emulator):
+    name, executable, package = "kitty", "kitty", "kitty"
+
+    def command(self, title, rows, columns, program):
+        options = {"font_family": FONT, "font_size": "12", "remember_window_size": "no",
+                   "initial_window_width": f"{columns}c", "initial_window_height": f"{rows}c",
+                   "window_padding_width": "0", "cursor_blink_interval": "0", "placement_strategy": "top-left",
+                   "confirm_os_window_close": "0", "enable_audio_bell": "no"}
+        settings = [part for key, value in options.items() for part in ("-o", f"{key}={value}")]
+        return ["kitty", "--config", "NONE", *settings, "--title", title, *program]
+
+    def env(self):
+        # No graphics card: OpenGL 3.3 from Mesa's software renderer.
+        return {**super().env(), "LIBGL_ALWAYS_SOFTWARE": "1"}
+
+
+EMULATORS = {emulator.name: emulator for emulator in (Xterm(), Urxvt(), St(), Kitty())}

@@ -1,0 +1,197 @@
+"""A terminal emulator's window on an X server of its own, with a program in
+it: obmenu behind the relay that logs what it and the terminal say, or the
+reference painter. Pictures of the window are taken after a full redraw,
+so that they show the cells as the emulator draws a whole window, whatever
+order they were written in."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import painter
+import relay
+from harness import OBMENU, emulator as pyte_emulator
+from xserver import XServer, ended_with_the_test, shoot
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def poll(done, what, limit=60):
+    """Waits, ever longer between looks, until `done()` gives something true; gives it."""
+    end, pause = time.monotonic() + limit, 0.02
+    while True:
+        result = done()
+        if result:
+            return result
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(pause)
+        pause = min(pause * 1.5, 0.5)
+
+
+class TerminalWindow:
+    """The emulator started with `program` in a window of rows x columns."""
+
+    def __init__(self, emulator, rows, columns, directory, program, title, env=None, cwd=None):
+        """`directory` holds what the program and the emulator write; it goes at the end."""
+        emulator.require()
+        self.emulator, self.rows, self.columns, self.dir = emulator, rows, columns, directory
+        self.server = XServer()
+        self.output = open(os.path.join(self.dir, "emulator.log"), "wb")
+        self.proc = subprocess.Popen(emulator.command(title, rows, columns, program), cwd=cwd,
+                                     env=self.server.env({**emulator.env(), **(env or {})}),
+                                     stdin=subprocess.DEVNULL, stdout=self.output, stderr=self.output,
+                                     preexec_fn=ended_with_the_test)
+        try:
+            self.id = self.server.window(title)
+        except AssertionError:
+            self.close()
+            raise
+
+    def xdotool(self, *args):
+        return self.server.xdotool(*args)
+
+    def focus(self):
+        self.xdotool("mousemove", "--window", self.id, "1", "1", "windowfocus", "--sync", self.id)
+
+    def keys(self, *names):
+        """Keys as typed, by their X names (Home, ctrl+End, ...)."""
+        self.focus()
+        self.xdotool("key", "--delay", "20", *names)
+
+    def type(self, text):
+        self.focus()
+        self.xdotool("type", "--delay", "20", text)
+
+    def shot(self):
+        """The window as drawn after a full redraw, with the focus: the first
+        two pictures in a row that agree."""
+        self.xdotool("windowunmap", "--sync", self.id, "windowmap", "--sync", self.id)
+        self.focus()
+        last = [shoot(self.server, self.id)]
+
+        def drawn():
+            shot = shoot(self.server, self.id)
+            same = shot.rows == last[0].rows
+            last[0] = shot
+            return same and shot
+        return poll(drawn, "the window to be drawn")
+
+    def text_area(self, shot):
+        """(left, top, width, height) in pixels of the cells of the window."""
+        border = self.emulator.border
+        width = (shot.width - 2 * border) // self.columns * self.columns
+        height = (shot.height - 2 * border) // self.rows * self.rows
+        return border, border, width, height
+
+    def cell_of(self, shot, x, y):
+        """The 1-based (row, column) that holds the pixel."""
+        left, top, width, height = self.text_area(shot)
+        return (y - top) // (height // self.rows) + 1, (x - left) // (width // self.columns) + 1
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.output.close()
+        self.server.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class ReferenceWindow(TerminalWindow):
+    """The reference painter in a window of its own, painting picture after picture."""
+
+    def __init__(self, emulator, rows, columns):
+        directory = tempfile.mkdtemp(prefix=f"obmenu-{emulator.name}-reference-")
+        self.commands = os.path.join(directory, "commands")
+        os.mkfifo(self.commands)
+        self.done = os.path.join(directory, "done")
+        self.painted = 0
+        super().__init__(emulator, rows, columns, directory,
+                         [sys.executable, os.path.join(HERE, "painter.py"), self.commands, self.done],
+                         "obmenu-reference")
+
+    def count(self):
+        try:
+            with open(self.done) as count:
+                return int(count.read())
+        except FileNotFoundError:
+            return 0
+
+    def paint(self, cells, cursor=None):
+        """The window's picture of the cells (see painter.save), once it stays the same."""
+        path = os.path.join(self.dir, f"picture-{self.painted}.json")
+        painter.save(path, cells, cursor)
+        with open(self.commands, "w") as pipe:
+            pipe.write(path + "\n")
+        self.painted += 1
+        poll(lambda: self.count() == self.painted, "the reference painter")
+        # The terminal has taken in the whole picture. Two redraws that agree
+        # show all of it, unless neither had begun: then the window is blank.
+        last = [self.shot()]
+
+        def steady():
+            shot = self.shot()
+            same = shot.rows == last[0].rows and not shot.blank()
+            last[0] = shot
+            return same and shot
+        return poll(steady, "the reference picture to stay the same")
+
+
+class ObmenuWindow(TerminalWindow):
+    """obmenu behind the relay, which logs the conversation and the exit status."""
+
+    def __init__(self, emulator, rows, columns, env=None, cwd=None):
+        directory = tempfile.mkdtemp(prefix=f"obmenu-{emulator.name}-")
+        self.log = os.path.join(directory, "conversation")
+        self.status = os.path.join(directory, "status")
+        self.screen, self.stream = pyte_emulator(columns, rows, repeat=True)
+        self.fed = 0
+        super().__init__(emulator, rows, columns, directory,
+                         [sys.executable, os.path.join(HERE, "relay.py"), self.log, self.status,
+                          os.path.abspath(OBMENU)], "obmenu", env, cwd)
+
+    def records(self):
+        """[(relay.OUT or relay.IN, bytes), ...] so far."""
+        return relay.read_log(self.log) if os.path.exists(self.log) else []
+
+    def sent(self):
+        """All that obmenu and its tools wrote to the terminal."""
+        return b"".join(data for direction, data in self.records() if direction == relay.OUT)
+
+    def lines(self):
+        """The screen as obmenu has written it so far (not as the emulator shows it)."""
+        output = self.sent()
+        self.stream.feed(output[self.fed:])
+        self.fed = len(output)
+        return self.screen.display
+
+    def wait_for(self, predicate, what):
+        try:
+            poll(predicate, what)
+        except AssertionError as error:
+            raise AssertionError(f"{error}; obmenu wrote:\n" + "\n".join(self.lines())) from None
+
+    def wait_text(self, text, row=None):
+        def shown():
+            lines = self.lines()
+            return any(text in line for line in (lines if row is None else [lines[row - 1]]))
+        self.wait_for(shown, f"{text!r} on the screen")
+
+    def exit_status(self, pressing=None):
+        """obmenu's exit status, once it has ended; with `pressing`, that
+        key is pressed again and again meanwhile."""
+        def status():
+            if os.path.exists(self.status):
+                with open(self.status) as status_file:
+                    return status_file.read().strip()
+            if pressing:
+                self.keys(pressing)
+            return None
+        return int(poll(status, "obmenu to end"))
