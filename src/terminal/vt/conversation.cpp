@@ -20,6 +20,9 @@ void Conversation::Ask(Renderer& renderer, std::string& out) {
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
     out += KeyDecoder::kCursorPositionQuestion;
+    // A terminal that misreads a question may have moved the cursor or
+    // reset the colours: st reads CSI ? u as restoring the cursor.
+    renderer.Forget();
     awaiting_ = true;
 }
 

@@ -50,12 +50,13 @@ class KeyboardStack:
 
 def synchronized_frames(output):
     """[(start, end), ...] of each frame between CSI ? 2026 h and CSI ? 2026 l;
-    fails unless each h has its l before the next h."""
+    fails unless each h has its l before the next h. An l of its own is the
+    end of a frame a tool may have left open, put back after it."""
     marks = [(m.start(), m.group(1)) for m in SYNCHRONIZED.finditer(output)]
     kinds = b"".join(kind for _, kind in marks)
-    if not re.fullmatch(rb"(hl)*", kinds):
+    if not re.fullmatch(rb"(hl|l)*", kinds):
         raise AssertionError(f"synchronized frames not begun and ended in turn: {kinds.decode()}")
-    return [(marks[i][0], marks[i + 1][0]) for i in range(0, len(marks), 2)]
+    return [(start, marks[i + 1][0]) for i, (start, kind) in enumerate(marks) if kind == b"h"]
 
 
 def to_the_menu_and_out(emulator):
