@@ -1,0 +1,59 @@
+// The bytes of the screens users see, each against a budget, so that a way
+// of saving bytes that stops working fails here: on a terminal that can do
+// what xterm-256color does (erase in the current colours, ECH) behind a
+// driver that completes line feeds, with REP and without.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "renderer_cases.h"
+#include "session_frames.h"
+
+namespace terminal::vt {
+namespace {
+
+using namespace replay;
+
+struct Budget {
+    const char* screen;
+    std::size_t without_repeat;
+    std::size_t with_repeat;
+};
+
+// The title screen's bytes include the probe for REP, which goes out with it.
+constexpr Budget kBudgets[] = {
+    {"title screen", 5386, 460},
+    {"menu", 1065, 609},
+    {"prompt", 273, 130},
+    {"menu again", 668, 310},
+    {"whole frame", 4441, 1194},
+};
+
+class SessionBytesTest : public testing::TestWithParam<bool> {};
+
+TEST_P(SessionBytesTest, EachScreenKeepsWithinItsBudget) {
+    const bool repeats = GetParam();
+    const TerminalCase xterm{"xterm-256color", {true, true, RowStart::LineFeed}, repeats};
+    ReplayTerminal terminal(kFullSize, true, BehaviourOf(xterm));
+    Renderer renderer = RendererFor(xterm, true, terminal);
+    std::size_t bytes = terminal.WireBytes();
+    const auto screens = testing_support::SessionScreens();
+    for (std::size_t i = 0; i <= screens.size(); ++i) {
+        const Budget& budget = kBudgets[i];
+        SCOPED_TRACE(budget.screen);
+        // The whole frame: the menu again after a resize, when nothing on the terminal is trusted.
+        const Frame& frame = i < screens.size() ? screens[i].frame : screens.back().frame;
+        if (i == screens.size()) renderer.Forget();
+        terminal.Feed(Rendered(renderer, frame));
+        ASSERT_EQ(Difference(terminal, frame, kFullSize, true), "");
+        bytes += terminal.WireBytes();
+        EXPECT_LE(bytes, repeats ? budget.with_repeat : budget.without_repeat);
+        bytes = 0;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeat, SessionBytesTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "WithRep" : "WithoutRep"; });
+
+}  // namespace
+}  // namespace terminal::vt
