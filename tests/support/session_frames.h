@@ -4,6 +4,8 @@
 // action 1, and the menu again after Enter on the empty name.
 #include <array>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -22,7 +24,24 @@ public:
         return {};
     }
     bool KeyWaiting() override { return false; }
+    terminal::Result NextKey(terminal::KeyEvent& key, int timeout_ms) override {
+        if (timeout_ms == 0) return {terminal::Outcome::Timeout, {}};
+        return KeyPort::NextKey(key, timeout_ms);
+    }
 };
+
+// The frames shown from the start while the keys are typed, up to the end of input.
+inline std::vector<terminal::Frame> FramesShownFor(std::string_view keys) {
+    ShownFrames port;
+    port.Type(keys);
+    console::Console console(port);
+    launcher::Launcher launcher(console);
+    try {
+        launcher.LauncherMain();
+    } catch (const console::InputEnded&) {
+    }
+    return std::move(port.frames);
+}
 
 struct SessionScreen {
     const char* name;
@@ -32,19 +51,9 @@ struct SessionScreen {
 inline constexpr std::size_t kSessionScreens = 4;
 
 inline std::array<SessionScreen, kSessionScreens> SessionScreens() {
-    ShownFrames port;
-    port.Type(" 1\r");
-    console::Console console(port);
-    launcher::Launcher launcher(console);
-    try {
-        launcher.LauncherMain();
-    } catch (const console::InputEnded&) {
-    }
-    if (port.frames.size() != kSessionScreens) throw std::logic_error("the session showed other screens");
-    return {{{"title screen", port.frames[0]},
-             {"menu", port.frames[1]},
-             {"prompt", port.frames[2]},
-             {"menu again", port.frames[3]}}};
+    const std::vector<terminal::Frame> frames = FramesShownFor(" 1\r");
+    if (frames.size() != kSessionScreens) throw std::logic_error("the session showed other screens");
+    return {{{"title screen", frames[0]}, {"menu", frames[1]}, {"prompt", frames[2]}, {"menu again", frames[3]}}};
 }
 
 }  // namespace testing_support

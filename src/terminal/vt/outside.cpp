@@ -9,9 +9,9 @@ namespace terminal::vt {
 using namespace sequence;
 
 bool EraseOutside(Size size, std::string& out) {
-    if (!HasOutside(size)) return false;
     const bool wider = size.columns > kColumns;
     const bool taller = size.rows > kRows;
+    if (!wider && !taller) return false;
     out += kResetColours;
     if (wider) {
         // From column 81 to the right edge, row after row: down never scrolls.

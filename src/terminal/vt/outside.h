@@ -6,9 +6,6 @@
 
 namespace terminal::vt {
 
-// The window of `size` has cells beyond the 80x25.
-inline bool HasOutside(Size size) { return size.rows > kRows || size.columns > kColumns; }
-
 // Appends what erases the window of `size` outside the 80x25 cells, in the
 // terminal's own colours, and tells whether there was anything to erase.
 // The colours are left at the terminal's own and the cursor outside the cells.

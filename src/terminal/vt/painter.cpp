@@ -275,6 +275,7 @@ int Painter::MoveLength(const Position& from, int row, int column) const {
 void Painter::MoveTo(int row, int column) {
     if (position_.known && !position_.pending && position_.row == row && position_.column == column) return;
     const Move move = ShortestMove(position_, row, column);
+    wandered_ = true;
     moves_.Append(move, position_, row, column, out_);
     if (move.way == Move::Way::Rewrite)
         for (int between = position_.column; between < column; ++between)

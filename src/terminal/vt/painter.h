@@ -47,6 +47,8 @@ public:
 
     const Pen& CurrentPen() const { return pen_; }
     const Position& CursorPosition() const { return position_; }
+    // The cursor went anywhere but where the glyphs it wrote took it.
+    bool Wandered() const { return wandered_; }
 
 private:
     enum class Way : std::uint8_t { Write, Repeat, EraseCharacters, EraseLine };
@@ -99,6 +101,7 @@ private:
     CellSet changed_;
     Pen pen_;
     Position position_;
+    bool wandered_ = false;
     std::string& out_;
     // AlikeIn's answers for the two looks of each row asked for last.
     struct AlikeAnswer {

@@ -28,20 +28,17 @@ void Renderer::Forget() {
     outside_blank_ = false;
 }
 
-bool Renderer::ClearsOutside(const Frame& frame, Size size) const {
-    return frame.clears != clears_seen_ && !outside_blank_ && HasOutside(size);
-}
-
 // A clear of the screen covers the window beyond the 80x25 cells too, once
 // after anyone else may have written there.
-void Renderer::ClearOutside(const Frame& frame, Size size, std::string& out) {
-    if (frame.clears == clears_seen_) return;
+bool Renderer::ClearOutside(const Frame& frame, Size size, std::string& out) {
+    if (frame.clears == clears_seen_) return false;
     clears_seen_ = frame.clears;
-    if (outside_blank_) return;
+    if (outside_blank_) return false;
     outside_blank_ = true;
-    if (!EraseOutside(size, out)) return;
+    if (!EraseOutside(size, out)) return false;
     pen_ = {};
     position_ = {};
+    return true;
 }
 
 // Rows known to show their cells exactly as sent are passed over at the
@@ -89,13 +86,14 @@ std::size_t Renderer::WireLength(std::string_view bytes) const {
 // Row by row, or colour by colour where changing colours costs more than
 // moving about: whichever is shorter. A change of less than a row, such as
 // an echo, gains nothing from the second try.
-void Renderer::PaintCells(const Frame& frame, Size size, const CellSet& changed, std::string& out) {
+bool Renderer::PaintCells(const Frame& frame, Size size, const CellSet& changed, std::string& out) {
     const Canvas canvas{glyphs_, capabilities_, repeat_, frame, size};
     const std::size_t start = out.size();
     Painter by_rows(canvas, changed, pen_, position_, out);
     by_rows.PaintRowByRow();
     Pen pen = by_rows.CurrentPen();
     Position position = by_rows.CursorPosition();
+    bool wandered = by_rows.Wandered();
     if (changed.Count() >= kColumns) {
         by_colour_.clear();
         Painter by_colour(canvas, changed, pen_, position_, by_colour_);
@@ -105,10 +103,12 @@ void Renderer::PaintCells(const Frame& frame, Size size, const CellSet& changed,
             out += by_colour_;
             pen = by_colour.CurrentPen();
             position = by_colour.CursorPosition();
+            wandered = by_colour.Wandered();
         }
     }
     pen_ = pen;
     position_ = position;
+    return wandered;
 }
 
 void Renderer::SetCursorVisible(bool visible, std::string& out) {
@@ -118,30 +118,35 @@ void Renderer::SetCursorVisible(bool visible, std::string& out) {
     visibility_ = wanted;
 }
 
-void Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
+bool Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
     if (frame.cursor_shape != shape_) {
         out += kCursorShapes[static_cast<int>(frame.cursor_shape)];
         shape_ = frame.cursor_shape;
     }
-    if (!frame.cursor_visible) return;
+    if (!frame.cursor_visible) return false;
     const int row = std::clamp(frame.cursor_row, 1, std::min(size.rows, kRows)) - 1;
     const int column = std::clamp(frame.cursor_column, 1, std::min(size.columns, kColumns)) - 1;
     // Every cell is painted by now: any may be rewritten to get past it.
     Painter cursor({glyphs_, capabilities_, repeat_, frame, size}, CellSet{}, pen_, position_, out);
     cursor.MoveTo(row, column);
     position_ = cursor.CursorPosition();
-    SetCursorVisible(true, out);
+    return cursor.Wandered();
 }
 
 void Renderer::Render(const Frame& frame, Size size, std::string& out) {
     const CellSet unsure = PaintedUnsure(frame, size);
     const CellSet changed = Changes(frame, unsure);
-    // Hidden first, so that the cursor does not run across the screen while it is painted.
-    if (!changed.Empty() || ClearsOutside(frame, size) || !frame.cursor_visible) SetCursorVisible(false, out);
-    ClearOutside(frame, size, out);
-    PaintCells(frame, size, changed, out);
+    painted_.clear();
+    const bool cleared = ClearOutside(frame, size, painted_);
+    const bool wandered = PaintCells(frame, size, changed, painted_) || cleared;
     Remember(frame, unsure);
-    PlaceCursor(frame, size, out);
+    const bool cells = !painted_.empty();
+    const bool placed = PlaceCursor(frame, size, painted_);
+    // Hidden while cells are painted anywhere but where it stands, so that
+    // it does not run across the screen; an echo moves it on itself.
+    if (!frame.cursor_visible || (cells && (wandered || placed))) SetCursorVisible(false, out);
+    out += painted_;
+    if (frame.cursor_visible) SetCursorVisible(true, out);
 }
 
 void Renderer::Release(std::string& out) {

@@ -74,13 +74,13 @@ private:
     CellSet Changes(const Frame& frame, const CellSet& unsure) const;
     // After painting: they show what the frame has.
     void Remember(const Frame& frame, const CellSet& unsure);
-    void PaintCells(const Frame& frame, Size size, const CellSet& changed, std::string& out);
+    // Each returns whether the cursor went anywhere but where the glyphs it
+    // wrote took it.
+    bool PaintCells(const Frame& frame, Size size, const CellSet& changed, std::string& out);
+    bool PlaceCursor(const Frame& frame, Size size, std::string& out);
+    bool ClearOutside(const Frame& frame, Size size, std::string& out);
     std::size_t WireLength(std::string_view bytes) const;
-    void PlaceCursor(const Frame& frame, Size size, std::string& out);
     void SetCursorVisible(bool visible, std::string& out);
-    // Whether the window beyond the 80x25 cells is to be cleared now.
-    bool ClearsOutside(const Frame& frame, Size size) const;
-    void ClearOutside(const Frame& frame, Size size, std::string& out);
 
     const Glyphs& glyphs_;
     Capabilities capabilities_;
@@ -93,7 +93,9 @@ private:
     CursorShape shape_ = CursorShape::Default;
     std::uint32_t clears_seen_ = 0;
     bool outside_blank_ = false;  // beyond the 80x25 cells, since the last clear
-    std::string by_colour_;       // the colour-by-colour try, kept for its memory
+    // What is painted before the cursor is shown, and the colour-by-colour
+    // try: kept for their memory.
+    std::string painted_, by_colour_;
 };
 
 }  // namespace terminal::vt

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "renderer_cases.h"
 #include "session_frames.h"
+#include "terminal/cp437.h"
 
 namespace terminal::vt {
 namespace {
@@ -49,6 +51,33 @@ TEST_P(SessionBytesTest, EachScreenKeepsWithinItsBudget) {
         bytes += terminal.WireBytes();
         EXPECT_LE(bytes, repeats ? budget.with_repeat : budget.without_repeat);
         bytes = 0;
+    }
+}
+
+TEST_P(SessionBytesTest, ALetterTypedAtTheEndOfANameCostsItsGlyph) {
+    const TerminalCase xterm{"xterm-256color", {true, true, RowStart::LineFeed}, GetParam()};
+    ReplayTerminal terminal(kFullSize, true, BehaviourOf(xterm));
+    Renderer renderer = RendererFor(xterm, true, terminal);
+    // The title screen, the menu, the prompt, then a name typed: a, b, é, c.
+    const std::vector<Frame> frames = testing_support::FramesShownFor(" 1ab\x82" "c");
+    ASSERT_GE(frames.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        const std::string out = Rendered(renderer, frames[i]);
+        terminal.Feed(out);
+        ASSERT_EQ(Difference(terminal, frames[i], kFullSize, true), "");
+        if (i < 3) continue;
+        const Frame& before = frames[i - 1];
+        const std::string glyph(Cp437GlyphUtf8(frames[i].at(before.cursor_row, before.cursor_column).ch));
+        EXPECT_EQ(frames[i].cursor_column, before.cursor_column + 1);
+        // The first needs the name's colours: a colour change, and nothing else but the glyph.
+        if (i == 3) {
+            EXPECT_EQ(Count(out, "\x1b["), 1u) << testing::PrintToString(out);
+            EXPECT_EQ(out.substr(out.size() - glyph.size() - 1), "m" + glyph) << testing::PrintToString(out);
+        } else {
+            EXPECT_EQ(out, glyph);
+            EXPECT_LE(out.size(), 3u);
+        }
     }
 }
 

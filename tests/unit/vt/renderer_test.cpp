@@ -169,6 +169,51 @@ TEST(RendererTest, TheCursorIsHiddenWhileCellsArePainted) {
     EXPECT_GT(show, glyph);
 }
 
+// A glyph written where the cursor stands moves it on, as an echo does: the
+// cursor stays shown only where that is all that happens.
+struct EchoCase {
+    const char* name;
+    int cursor;  // the cursor's column in row 10
+    int changed;  // the column of the cell that changes
+    int cursor_after;
+    bool hidden;
+};
+
+void PrintTo(const EchoCase& c, std::ostream* out) { *out << c.name; }
+
+class EchoTest : public testing::TestWithParam<EchoCase> {};
+
+TEST_P(EchoTest, TheCursorIsHiddenOnlyForChangesAwayFromIt) {
+    const EchoCase& echo = GetParam();
+    Frame frame;
+    PaintAll(frame, ' ', 0x1F);
+    frame.cursor_visible = true;
+    frame.cursor_row = 10;
+    frame.cursor_column = echo.cursor;
+    Renderer renderer(true);
+    ReplayTerminal terminal(kFullSize, true);
+    terminal.Feed(Rendered(renderer, frame));
+    frame.at(10, echo.changed) = {130, 0x1F};  // é, two bytes
+    frame.cursor_column = echo.cursor_after;
+    const std::string out = Rendered(renderer, frame);
+    terminal.Feed(out);
+    EXPECT_EQ(Difference(terminal, frame, kFullSize, true), "");
+    EXPECT_EQ(Count(out, "\x1b[?25l"), echo.hidden ? 1u : 0u) << testing::PrintToString(out);
+    EXPECT_EQ(Count(out, "\x1b[?25h"), echo.hidden ? 1u : 0u) << testing::PrintToString(out);
+    if (!echo.hidden) {
+        EXPECT_EQ(out, "\xc3\xa9");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Echoes, EchoTest,
+    testing::Values(EchoCase{"typed at the cursor", 40, 40, 41, false},
+                    EchoCase{"the cursor left where it stood", 40, 40, 40, true},
+                    EchoCase{"beside the cursor", 40, 39, 40, true},
+                    EchoCase{"a cell further on", 40, 42, 43, true},
+                    // From there the cursor waits to wrap, and only a carriage return is certain to move it.
+                    EchoCase{"typed in the last column", kColumns, kColumns, kColumns + 1, true}));
+
 struct ShapeCase {
     CursorShape shape;
     std::string sequence;
