@@ -283,13 +283,15 @@ void Painter::MoveTo(int row, int column) {
     position_ = {true, row, column, false};
 }
 
-void SetPen(Pen& pen, std::uint8_t attr, std::string& out) {
+void SetPen(Pen& pen, std::uint8_t attr, const Capabilities& capabilities, std::string& out) {
     if (pen.known && pen.attr == attr) return;
     Sgr sgr(out);
     if (!pen.known) {
         sgr << kReset << ForegroundSgr(Foreground(attr)) << BackgroundSgr(Background(attr));
         if (Blinks(attr)) sgr << kBlink;
     } else {
+        const bool leaves_bright = Foreground(pen.attr) >= 8 && Foreground(attr) < 8;
+        if (capabilities.bright_is_bold && leaves_bright) sgr << kNormalIntensity;
         if (Foreground(attr) != Foreground(pen.attr)) sgr << ForegroundSgr(Foreground(attr));
         if (Background(attr) != Background(pen.attr)) sgr << BackgroundSgr(Background(attr));
         if (Blinks(attr) != Blinks(pen.attr)) sgr << (Blinks(attr) ? kBlink : kNoBlink);

@@ -23,7 +23,7 @@ struct Pen {
 
 // Appends the SGR that changes the pen to the attribute: only what differs
 // from a known pen, everything after a reset from an unknown one.
-void SetPen(Pen& pen, std::uint8_t attr, std::string& out);
+void SetPen(Pen& pen, std::uint8_t attr, const Capabilities& capabilities, std::string& out);
 
 // What stays as it is while a frame is painted.
 struct Canvas {
@@ -92,7 +92,7 @@ private:
     Move ShortestMove(const Position& from, int row, int column) const;
     // What moving on to the next cell to paint costs; nothing if there is none.
     int MoveLength(const Position& from, int row, int column) const;
-    void SetAttribute(std::uint8_t attr) { SetPen(pen_, attr, out_); }
+    void SetAttribute(std::uint8_t attr) { SetPen(pen_, attr, canvas_.capabilities, out_); }
     void SetBackground(std::uint8_t attr);
 
     const Canvas canvas_;

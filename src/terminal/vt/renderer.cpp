@@ -159,7 +159,7 @@ void Renderer::Release(std::string& out) {
 
 void Renderer::AppendRepeatProbe(std::string& out) {
     out += kHome;
-    SetPen(pen_, kProbeCell.attr, out);
+    SetPen(pen_, kProbeCell.attr, capabilities_, out);
     out += glyphs_.Of(kProbeCell.ch);
     AppendCounted(kProbeRepeats, kRepeat, out);
     position_ = {};

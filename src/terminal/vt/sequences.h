@@ -27,6 +27,7 @@ inline constexpr char kRepeat = 'b';            // REP: the glyph written just b
 
 // SGR parameters.
 inline constexpr int kReset = 0;
+inline constexpr int kNormalIntensity = 22;
 inline constexpr int kBlink = 5;
 inline constexpr int kNoBlink = 25;
 inline constexpr int kForeground = 30;        // + the ANSI colour

@@ -52,6 +52,7 @@ inline constexpr TerminalCase kTerminals[] = {
     {"erasing, repeating", {true, true, RowStart::CarriageReturnLineFeed}, true},
     {"repeating, line feeds completed", {false, false, RowStart::LineFeed}, true},
     {"erasing, carriage returns turned into line feeds", {true, true, RowStart::AbsoluteMove}, false},
+    {"the Linux console", {true, true, RowStart::LineFeed, true}, false},
 };
 
 // A renderer for the terminal, with REP on where the probe finds it.
@@ -65,6 +66,8 @@ inline Renderer RendererFor(const TerminalCase& terminal, bool utf8, ReplayTermi
     return renderer;
 }
 
-inline Behaviour BehaviourOf(const TerminalCase& terminal) { return {terminal.repeats, terminal.capabilities.row_start}; }
+inline Behaviour BehaviourOf(const TerminalCase& terminal) {
+    return {terminal.repeats, terminal.capabilities.row_start, terminal.capabilities.bright_is_bold};
+}
 
 }  // namespace terminal::vt::replay

@@ -150,6 +150,24 @@ TEST_P(TerminalTest, RowsFollowEachOtherWithoutCursorPositions) {
     }
 }
 
+// Glyphs in white, light grey, yellow, brown, then light grey again.
+TEST_P(TerminalTest, ANormalForegroundAfterABrightOneShowsNormal) {
+    const TerminalCase& terminal = GetParam();
+    Frame frame;
+    const std::uint8_t attrs[] = {0x0F, 0x07, 0x0E, 0x06, 0x07};
+    for (int column = 1; column <= 5; ++column) {
+        frame.at(2, column) = {static_cast<std::uint8_t>('A' + column), attrs[column - 1]};
+        frame.painted.set(kColumns + column - 1);
+    }
+    ReplayTerminal replay(kFullSize, true, BehaviourOf(terminal));
+    Renderer renderer = RendererFor(terminal, true, replay);
+    const std::string out = Rendered(renderer, frame);
+    replay.Feed(out);
+    EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
+    // Normal intensity only where bright is bold, and only on the way from bright to normal.
+    EXPECT_EQ(Count(out, "[22;"), terminal.capabilities.bright_is_bold ? 2u : 0u) << testing::PrintToString(out);
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTest, testing::ValuesIn(kTerminals));
 
 }  // namespace

@@ -31,6 +31,9 @@ struct Behaviour {
     // What the driver does: LineFeed adds a CR to each LF, AbsoluteMove
     // turns each CR into a LF.
     RowStart driver = RowStart::CarriageReturnLineFeed;
+    // As on the Linux console: SGR 90-97 switch bold on, which shows 30-37
+    // bright too, until 22 or 0.
+    bool bright_is_bold = false;
 };
 
 class ReplayTerminal {
@@ -58,6 +61,7 @@ public:
     void Scribble(std::mt19937& random) {
         for (Shown& cell : cells_) cell = {"?", 3, 5, true, true};
         pen_ = {"", static_cast<int>(random() % 16), static_cast<int>(random() % 8), random() % 2 == 0, false};
+        bold_ = behaviour_.bright_is_bold && random() % 2 == 0;
         row_ = static_cast<int>(random() % static_cast<unsigned>(size_.rows));
         column_ = static_cast<int>(random() % static_cast<unsigned>(size_.columns + 1));
         visible_ = random() % 2 == 0;
@@ -249,18 +253,24 @@ private:
         // ANSI colour order back to the PC's; the mapping is its own inverse.
         static constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
         for (const int p : parameters) {
-            if (p == 0)
+            if (p == 0) {
                 pen_ = {};
-            else if (p >= 30 && p <= 37)
-                pen_.foreground = kPcColour[p - 30];
-            else if (p >= 90 && p <= 97)
+                bold_ = false;
+            } else if (p >= 30 && p <= 37) {
+                pen_.foreground = kPcColour[p - 30] + (bold_ ? 8 : 0);
+            } else if (p >= 90 && p <= 97) {
                 pen_.foreground = 8 + kPcColour[p - 90];
-            else if (p >= 40 && p <= 47)
+                bold_ = behaviour_.bright_is_bold;
+            } else if (p == 22 && behaviour_.bright_is_bold) {
+                bold_ = false;
+                if (pen_.foreground >= 8) pen_.foreground -= 8;
+            } else if (p >= 40 && p <= 47) {
                 pen_.background = kPcColour[p - 40];
-            else if (p == 5 || p == 25)
+            } else if (p == 5 || p == 25) {
                 pen_.blink = p == 5;
-            else
+            } else {
                 ADD_FAILURE() << "unexpected SGR " << p;
+            }
         }
     }
 
@@ -269,6 +279,7 @@ private:
     Behaviour behaviour_;
     std::vector<Shown> cells_;
     Shown pen_;
+    bool bold_ = false;
     int row_ = 0;
     int column_ = 0;
     std::optional<bool> visible_;
