@@ -53,8 +53,6 @@ Painter::Painter(const Canvas& canvas, const CellSet& changed, Pen pen, Position
       position_(position),
       out_(out) {}
 
-void Painter::Done(int row, int column) { changed_.Remove(row, column); }
-
 int Painter::NextToPaint(int row, int column, std::optional<std::uint8_t> attr) const {
     const Columns& changed = changed_.Row(row);
     const int next = attr ? (changed & in_attribute_[slot_[*attr]].Row(row)).Next(column) : changed.Next(column);

@@ -66,7 +66,7 @@ private:
     bool Alike(const Cell& a, const Cell& b) const { return canvas_.glyphs.Look(a) == canvas_.glyphs.Look(b); }
     bool Blank(const Cell& cell) const { return canvas_.glyphs.Blank(cell.ch); }
     // The cell shows what the frame has: off the list.
-    void Done(int row, int column);
+    void Done(int row, int column) { changed_.Remove(row, column); }
 
     // The next cell from `column` on that needs painting, in the attribute
     // where one is given; the row's end if none.
