@@ -1,33 +1,29 @@
-// The renderer's diff and the key decoder, timed.
+// The renderer's diff and the key decoder, timed. The renderer has what
+// xterm-256color can do (bce, ECH), with REP (argument 1) or without.
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "console/console.h"
-#include "key_port.h"
-#include "launcher/launcher.h"
+#include "session_frames.h"
 #include "terminal/vt/key_decoder.h"
 #include "terminal/vt/renderer.h"
 
 namespace {
 
-terminal::Frame MenuFrame() {
-    // A key for the title screen, then the end of input, with the menu painted.
-    testing_support::KeyPort port;
-    port.Type(" ");
-    console::Console console(port);
-    launcher::Launcher launcher(console);
-    try {
-        launcher.LauncherMain();
-    } catch (const console::InputEnded&) {
-    }
-    return console.ScreenModel().CurrentFrame();
+terminal::vt::Renderer XtermRenderer(const benchmark::State& state) {
+    terminal::vt::Renderer renderer(true, {true, true, terminal::vt::RowStart::LineFeed});
+    std::string probe;
+    renderer.AppendRepeatProbe(probe);
+    renderer.TakeRepeatProbeAnswer(state.range(0) != 0 ? std::pair{1, 5} : std::pair{1, 2});
+    return renderer;
 }
+
+terminal::Frame MenuFrame() { return testing_support::SessionScreens()[1].frame; }
 
 void BM_RenderWholeFrame(benchmark::State& state) {
     const terminal::Frame frame = MenuFrame();
-    terminal::vt::Renderer renderer(true);
+    terminal::vt::Renderer renderer = XtermRenderer(state);
     std::string out;
     for (auto _ : state) {
         renderer.Forget();
@@ -38,11 +34,11 @@ void BM_RenderWholeFrame(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(out.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
 }
-BENCHMARK(BM_RenderWholeFrame);
+BENCHMARK(BM_RenderWholeFrame)->ArgName("rep")->Arg(0)->Arg(1);
 
 void BM_RenderOneCellChange(benchmark::State& state) {
     terminal::Frame frame = MenuFrame();
-    terminal::vt::Renderer renderer(true);
+    terminal::vt::Renderer renderer = XtermRenderer(state);
     std::string out;
     renderer.Render(frame, {}, out);
     terminal::Cell& cell = frame.at(12, 40);
@@ -56,7 +52,7 @@ void BM_RenderOneCellChange(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(out.size());
 }
-BENCHMARK(BM_RenderOneCellChange);
+BENCHMARK(BM_RenderOneCellChange)->ArgName("rep")->Arg(0)->Arg(1);
 
 // Typing, pasted accented text and the cursor and function keys of the
 // common terminal families, over and over.

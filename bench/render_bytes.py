@@ -1,8 +1,8 @@
 """Measures obmenu in a pseudo-terminal of 80x25 read by pyte: the bytes of
 each screen of a session (title, menu, a prompt, the menu after the action)
 on a terminal with REP and on one without, against what ncurses sends for
-the same screens and against the least the screen's changed glyphs could
-cost; the start-up time against a program that only writes the same bytes,
+the same screens (bench_ncurses_paint, run here) and against the least the
+screen's changed glyphs could cost; the start-up time against a program that only writes the same bytes,
 and the peak memory against a program that only prints a line. Each figure
 is the median of several runs.
 
@@ -47,8 +47,6 @@ ROWS, COLUMNS = 25, 80
 TERM = "xterm-256color"
 CURSOR_QUESTION = b"\x1b[6n"
 
-# What ncurses sends for the same screens on the same terminal.
-NCURSES_BYTES = {"title": 5678, "menu": 1358, "prompt": 297, "back": 913}
 SCREENS = (("title", "title screen"), ("menu", "menu"), ("prompt", "prompt"), ("back", "menu again"))
 # The session's bytes at most, as a share of ncurses': on a terminal without REP, and with it.
 SESSION_SHARE = {False: 0.9, True: 0.25}
@@ -331,6 +329,13 @@ def hello_memory(hello):
         run.finish()
 
 
+def ncurses_bytes(program):
+    """What ncurses sends for the same screens on the same terminal."""
+    output = subprocess.run([program, "--bytes"], check=True, capture_output=True, text=True).stdout
+    sent = dict(line.split("\t") for line in output.splitlines())
+    return {key: int(sent[name]) for key, name in SCREENS}
+
+
 def verdict(ok):
     return "PASS" if ok else "MISS"
 
@@ -340,9 +345,11 @@ def main():
     parser.add_argument("--obmenu", required=True)
     parser.add_argument("--writer", required=True, help="program that writes a file's bytes in one write")
     parser.add_argument("--hello", required=True, help="program that only prints a line")
+    parser.add_argument("--ncurses", required=True, help="bench_ncurses_paint, for ncurses' bytes")
     parser.add_argument("--runs", type=int, default=7)
     args = parser.parse_args()
 
+    ncurses_sent = ncurses_bytes(args.ncurses)
     kinds = {True: "with REP", False: "without REP"}
     runs = {repeat: [] for repeat in kinds}
     writer_times = {repeat: [] for repeat in kinds}
@@ -378,8 +385,8 @@ def main():
     for key, name in SCREENS:
         floor = "".join(f" {median(f'{key}_{kind}'):>7.0f}" for kind in ("glyphs", "erase", "repeat"))
         print(f"{name:<12} {median(f'{key}_bytes', True):>9.0f} {median(f'{key}_bytes'):>9.0f}"
-              f" {NCURSES_BYTES[key]:>9}          {floor}")
-    ncurses = sum(NCURSES_BYTES.values())
+              f" {ncurses_sent[key]:>9}          {floor}")
+    ncurses = sum(ncurses_sent.values())
     print(f"{'session':<12} {session(True):>9.0f} {session(False):>9.0f} {ncurses:>9}\n")
 
     for repeat, kind in kinds.items():

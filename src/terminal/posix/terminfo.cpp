@@ -3,6 +3,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include <term.h>
 
 #include <string>
@@ -28,12 +31,19 @@ vt::RowStart RowStartOf(const termios& modes) {
     return vt::RowStart::CarriageReturnLineFeed;
 }
 
+// The Linux console's entries are named linux, with or without a variant.
+bool LinuxConsole() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::string_view(term).starts_with("linux");
+}
+
 }  // namespace
 
 vt::Capabilities LookUpCapabilities() {
     vt::Capabilities capabilities;
     ReadErase(capabilities);
     if (termios modes{}; tcgetattr(STDOUT_FILENO, &modes) == 0) capabilities.row_start = RowStartOf(modes);
+    capabilities.bright_is_bold = LinuxConsole();
     return capabilities;
 }
 

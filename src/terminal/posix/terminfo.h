@@ -7,8 +7,9 @@
 
 namespace terminal::posix {
 
-// Erasing as the terminfo entry of TERM has it (no entry, no erasing), and
-// the start of a row as the terminal driver's output modes allow.
+// Erasing as the terminfo entry of TERM has it (no entry, no erasing), the
+// start of a row as the terminal driver's output modes allow, and the Linux
+// console's bright colours by the name in TERM.
 vt::Capabilities LookUpCapabilities();
 
 // The key strings of TERM's terminfo entry, for the keys a PC keyboard has:

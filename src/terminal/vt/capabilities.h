@@ -18,6 +18,9 @@ struct Capabilities {
     // ... and so does erasing a number of characters (ECH).
     bool erase_characters = false;
     RowStart row_start = RowStart::CarriageReturnLineFeed;
+    // A bright foreground (SGR 90-97) switches bold on as well, which a
+    // normal one (30-37) leaves on, as on the Linux console.
+    bool bright_is_bold = false;
 };
 
 }  // namespace terminal::vt

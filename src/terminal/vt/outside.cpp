@@ -2,21 +2,30 @@
 
 #include <algorithm>
 
+#include "terminal/vt/sequences.h"
+
 namespace terminal::vt {
 
-static_assert(kRows == 25 && kColumns == 80, "the sequences below name row 26 and column 81");
+using namespace sequence;
 
 bool EraseOutside(Size size, std::string& out) {
     const bool wider = size.columns > kColumns;
     const bool taller = size.rows > kRows;
     if (!wider && !taller) return false;
-    out += "\x1b[0m";
+    out += kResetColours;
     if (wider) {
         // From column 81 to the right edge, row after row: down never scrolls.
-        out += "\x1b[1;81H\x1b[K";
-        for (int row = 2; row <= std::min(size.rows, kRows); ++row) out += "\x1b[B\x1b[K";
+        AppendCursorPosition(0, kColumns, out);
+        out += kEraseToRowEnd;
+        for (int row = 1; row < std::min(size.rows, kRows); ++row) {
+            AppendCounted(1, kCursorDown, out);
+            out += kEraseToRowEnd;
+        }
     }
-    if (taller) out += "\x1b[26H\x1b[J";
+    if (taller) {
+        AppendCursorPosition(kRows, 0, out);
+        out += kEraseToScreenEnd;
+    }
     return true;
 }
 

@@ -1,15 +1,41 @@
 #pragma once
 // Frame -> terminal bytes: only the cells that differ from what was last
 // sent, in runs, with cursor motion and colour changes only where needed.
+//
+// How it saves bytes, and what each way saves on the four screens of a
+// session (title, menu, prompt, menu again) on xterm-256color without REP
+// and with it, measured by leaving it out. With REP as if the probe were
+// answered before the title: as the session goes out the answer comes
+// after it, and REP saves 955 bytes on the other three.
+//
+//   way                                                   in             no REP   REP
+//   REP: a glyph, then "that again n times"               painter.cpp         -  5883
+//   erasing blanks: ECH, EL to the row's end, ED below    painter.cpp       453    16
+//     erases that reach on over cells still to paint                         44     5
+//   colour by colour, where shorter than row by row       renderer.cpp      125   125
+//   CR LF from the place after a row's last column,       moves.cpp         119   119
+//     kept (deferred wrap) rather than forgotten
+//   moves relative to the cursor, where shorter than CUP  moves.cpp          94    74
+//     IND and RI for a row down or up                                        11    11
+//     backspaces for a few columns left                                      23    23
+//   a few glyphs rewritten to move right                  painter.cpp        44     0
+//   SGR of only what changed                              painter.cpp        67    71
+//   blanks keep the pen's foreground and blink            painter.cpp        30    30
+//   blanks in the colours of the glyphs right after them  painter.cpp        10    10
+//   a blank shows only its background: not repainted      glyphs.h           13    13
+//     for another foreground
+//
+// The sequences are named in sequences.h.
 #include <array>
-#include <bitset>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
-#include "terminal/vt/capabilities.h"
 #include "terminal/frame.h"
+#include "terminal/vt/capabilities.h"
+#include "terminal/vt/cell_set.h"
+#include "terminal/vt/glyphs.h"
+#include "terminal/vt/painter.h"
 
 namespace terminal::vt {
 
@@ -25,7 +51,7 @@ public:
     void Render(const Frame& frame, Size size, std::string& out);
 
     // Appends what makes the terminal write in the attribute's colours.
-    void SetColours(std::uint8_t attr, std::string& out) { SetAttribute(attr, out); }
+    void SetColours(std::uint8_t attr, std::string& out) { SetPen(pen_, attr, capabilities_, out); }
 
     // From now on nothing on the terminal is trusted: someone else wrote to
     // it, or it was resized.
@@ -46,79 +72,35 @@ public:
     bool Repeats() const { return repeat_; }
 
 private:
-    struct Pen {
-        bool known = false;
-        std::uint8_t attr = 0;
-    };
-    struct Position {
-        bool known = false;
-        int row = 0;     // 0-based
-        int column = 0;  // 0-based
-        // After a glyph in the terminal's last column the cursor waits to
-        // wrap, which terminals treat differently: only a carriage return
-        // is certain to work from there.
-        bool pending = false;
-    };
-
-    std::string_view Glyph(std::uint8_t ch) const;
-    bool IsBlank(std::uint8_t ch) const { return Glyph(ch) == " "; }
-    // A blank shows only its background.
-    bool LooksSame(const Cell& a, const Cell& b) const;
-    bool NeedsPainting(const Frame& frame, int index) const;
-    // The pen draws the cell as the frame has it.
-    bool Draws(std::uint8_t pen, const Cell& cell) const;
-    // The next cell of the row from `column` on that needs painting (and
-    // has the attribute, where one is given); `columns` if none.
-    int NextToPaint(const Frame& frame, int row, int column, int columns, std::optional<std::uint8_t> attr) const;
-    std::optional<std::uint8_t> NextPen(const Frame& frame, Size size) const;
-    int CellsToPaint(const Frame& frame, Size size) const;
-
+    // The painted cells the terminal shows, but for the rows known to show
+    // them exactly as the frame has them.
+    CellSet PaintedUnsure(const Frame& frame, Size size) const;
+    // Those of them that the terminal shows otherwise than the frame has them.
+    CellSet Changes(const Frame& frame, const CellSet& unsure) const;
+    // After painting: they show what the frame has.
+    void Remember(const Frame& frame, const CellSet& unsure);
+    // Each returns whether the cursor went anywhere but where the glyphs it
+    // wrote took it.
+    bool PaintCells(const Frame& frame, Size size, const CellSet& changed, std::string& out);
+    bool PlaceCursor(const Frame& frame, Size size, std::string& out);
+    bool ClearOutside(const Frame& frame, Size size, std::string& out);
     std::size_t WireLength(std::string_view bytes) const;
-    std::string Bridge(const Frame& frame, int row, int from, int to) const;
-    std::string MoveBytes(const Position& from, int row, int column, const Frame& frame) const;
-    std::size_t MoveLength(const Position& from, int row, int column, int columns, const Frame& frame) const;
-    int EraseReach(const Frame& frame, Size size, int row, int end, const Cell& blank) const;
-    bool BlankBelow(const Frame& frame, Size size, int row, const Cell& blank) const;
-    Position After(int row, int column, Size size) const;
-
-    void MoveTo(int row, int column, const Frame& frame, std::string& out);
-    void SetAttribute(std::uint8_t attr, std::string& out);
-    void SetBackground(std::uint8_t attr, std::string& out);
-    enum class Way : std::uint8_t { Write, Repeat, EraseCharacters, EraseLine };
-    // A run of cells that look the same, from `column` to `end` in the row;
-    // an erase of it reaches to `reach`. The cursor is where it will stay
-    // after an erase, and `written` where it goes after the glyphs.
-    struct Run {
-        int row, column, end, reach;
-        Cell cell;
-        Position written, stayed;
-    };
-
-    // Paints the run that starts at the column and returns where it ends.
-    int PaintRun(const Frame& frame, Size size, int row, int column, std::optional<std::uint8_t> pen,
-                 std::string& out);
-    void Paint(Way way, const Frame& frame, Size size, const Run& run, std::string& out);
-    void PaintRow(const Frame& frame, Size size, int row, int column, std::optional<std::uint8_t> pen,
-                  std::string& out);
-    void PaintRows(const Frame& frame, Size size, std::optional<std::uint8_t> pen, std::string& out);
-    void PaintCells(const Frame& frame, Size size, bool colour_by_colour, std::string& out);
-    void PlaceCursor(const Frame& frame, Size size, std::string& out);
     void SetCursorVisible(bool visible, std::string& out);
-    void ClearOutside(const Frame& frame, Size size, std::string& out);
 
-    bool utf8_;
+    const Glyphs& glyphs_;
     Capabilities capabilities_;
     bool repeat_ = false;
-    bool trying_ = false;  // painting only to see what it costs
-    std::array<char, 256> ascii_{};
     std::array<Cell, kCells> sent_{};
-    std::bitset<kCells> known_;  // cells whose terminal content is sent_
+    CellSet known_;  // cells whose terminal content is sent_
     Pen pen_;
     Position position_;
     enum class Visibility { Unknown, Shown, Hidden } visibility_ = Visibility::Unknown;
     CursorShape shape_ = CursorShape::Default;
     std::uint32_t clears_seen_ = 0;
     bool outside_blank_ = false;  // beyond the 80x25 cells, since the last clear
+    // What is painted before the cursor is shown, and the colour-by-colour
+    // try: kept for their memory.
+    std::string painted_, by_colour_;
 };
 
 }  // namespace terminal::vt

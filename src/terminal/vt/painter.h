@@ -1,0 +1,119 @@
+#pragma once
+// The changed cells of one frame painted in runs of cells that look the
+// same, each the shortest way the terminal allows, row by row or colour by
+// colour.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "terminal/frame.h"
+#include "terminal/vt/capabilities.h"
+#include "terminal/vt/cell_set.h"
+#include "terminal/vt/glyphs.h"
+#include "terminal/vt/moves.h"
+
+namespace terminal::vt {
+
+struct Pen {
+    bool known = false;
+    std::uint8_t attr = 0;
+};
+
+// Appends the SGR that changes the pen to the attribute: only what differs
+// from a known pen, everything after a reset from an unknown one.
+void SetPen(Pen& pen, std::uint8_t attr, const Capabilities& capabilities, std::string& out);
+
+// What stays as it is while a frame is painted.
+struct Canvas {
+    const Glyphs& glyphs;
+    Capabilities capabilities;
+    bool repeat;  // the terminal repeats glyphs as REP asks
+    const Frame& frame;
+    Size size;
+};
+
+class Painter {
+public:
+    // Paints the cells in `changed`, from the pen and cursor the terminal has.
+    Painter(const Canvas& canvas, const CellSet& changed, Pen pen, Position position, std::string& out);
+
+    void PaintRowByRow() { PaintRows(std::nullopt); }
+    // All the cells in one colour, then those in the next: fewer colour
+    // changes for more cursor moves.
+    void PaintColourByColour();
+    void MoveTo(int row, int column);
+
+    const Pen& CurrentPen() const { return pen_; }
+    const Position& CursorPosition() const { return position_; }
+    // The cursor went anywhere but where the glyphs it wrote took it.
+    bool Wandered() const { return wandered_; }
+
+private:
+    enum class Way : std::uint8_t { Write, Repeat, EraseCharacters, EraseLine };
+    // Cells from `column` to `end` in the row that look the same; an erase
+    // of them reaches to `reach`. The cursor is where it stays after an
+    // erase, and `written` where it goes after the glyphs.
+    struct Run {
+        int row, column, end, reach;
+        Cell cell;
+        Position written, stayed;
+    };
+
+    const Cell& At(int row, int column) const { return canvas_.frame.cells[row * kColumns + column]; }
+    bool Painted(int row, int column) const { return canvas_.frame.painted[row * kColumns + column]; }
+    bool Alike(const Cell& a, const Cell& b) const { return canvas_.glyphs.Look(a) == canvas_.glyphs.Look(b); }
+    bool Blank(const Cell& cell) const { return canvas_.glyphs.Blank(cell.ch); }
+    // The cell shows what the frame has: off the list.
+    void Done(int row, int column) { changed_.Remove(row, column); }
+
+    // The next cell from `column` on that needs painting, in the attribute
+    // where one is given; the row's end if none.
+    int NextToPaint(int row, int column, std::optional<std::uint8_t> attr) const;
+    std::optional<std::uint8_t> NextPen() const;
+    void PaintRows(std::optional<std::uint8_t> attr);
+    int PaintRun(int row, int column, std::optional<std::uint8_t> attr);
+    void Paint(Way way, const Run& run);
+
+    // How far an erase may reach, and what reaching there spares.
+    struct Reach {
+        int column;
+        int spared;
+    };
+    Reach EraseReach(int row, int end, const Cell& blank);
+    int Spared(int row, int first, int length, const Cell& blank) const;
+    // The painted cells of the row that look like the cell.
+    const Columns& AlikeIn(int row, const Cell& cell);
+    bool BlankBelow(int row, const Cell& blank) const;
+    Position After(int row, int column) const;
+
+    int RewriteLength(int row, int from, int to) const;
+    Move ShortestMove(const Position& from, int row, int column) const;
+    // What moving on to the next cell to paint costs; nothing if there is none.
+    int MoveLength(const Position& from, int row, int column) const;
+    void SetAttribute(std::uint8_t attr) { SetPen(pen_, attr, canvas_.capabilities, out_); }
+    void SetBackground(std::uint8_t attr);
+
+    const Canvas canvas_;
+    const CursorMoves moves_;
+    const int rows_, columns_;  // those of the 80x25 cells the terminal shows
+    CellSet changed_;
+    Pen pen_;
+    Position position_;
+    bool wandered_ = false;
+    std::string& out_;
+    // AlikeIn's answers for the two looks of each row asked for last.
+    struct AlikeAnswer {
+        bool known = false;
+        std::uint16_t look = 0;
+        Columns columns;
+    };
+    std::array<std::array<AlikeAnswer, 2>, kRows> alike_{};
+    // Colour by colour: the cells to paint in each attribute, in the set of
+    // the attribute's slot.
+    std::array<std::int16_t, 256> slot_{};
+    std::vector<CellSet> in_attribute_;
+};
+
+}  // namespace terminal::vt
