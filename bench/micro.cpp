@@ -14,8 +14,8 @@ namespace {
 terminal::vt::Renderer XtermRenderer(const benchmark::State& state) {
     terminal::vt::Renderer renderer(true, {true, true, terminal::vt::RowStart::LineFeed});
     std::string probe;
-    renderer.AppendRepeatProbe(probe);
-    renderer.TakeRepeatProbeAnswer(state.range(0) != 0 ? std::pair{1, 5} : std::pair{1, 2});
+    renderer.AppendRepeatProbe("\x1b[6n", probe);
+    renderer.TakeRepeatProbeAnswer(state.range(0) != 0 ? std::pair{1, 3} : std::pair{1, 2});
     return renderer;
 }
 

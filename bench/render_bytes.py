@@ -40,16 +40,18 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import emulator  # noqa: E402
+from harness import Feed, emulator  # noqa: E402
 from pictures import look  # noqa: E402
 
 ROWS, COLUMNS = 25, 80
 TERM = "xterm-256color"
-CURSOR_QUESTION = b"\x1b[6n"
 
 SCREENS = (("title", "title screen"), ("menu", "menu"), ("prompt", "prompt"), ("back", "menu again"))
-# The session's bytes at most, as a share of ncurses': on a terminal without REP, and with it.
-SESSION_SHARE = {False: 0.9, True: 0.25}
+# The session's bytes at most, as a share of ncurses', on a terminal without
+# REP; with it, the frames after the title, which the probe's answer reaches
+# (the title goes out before it, and costs no more than ncurses').
+SESSION_SHARE = 0.9
+AFTER_TITLE_SHARE_WITH_REP = 0.45
 
 # System call numbers: those that wait for input, and write.
 SYSCALLS = {
@@ -138,7 +140,10 @@ class PtyRun:
         if output_held:
             self.hold_output()
         self.screen, self.stream = emulator(COLUMNS, ROWS, repeat)
-        self.answers = answers
+        # Answered where each question stands in the output, as a terminal does.
+        self.terminal = Feed(self.stream, self.screen, lambda answer: os.write(self.master, answer))
+        if not answers:
+            self.terminal.answers.delay = None
         env = dict(os.environ, LANG="C.UTF-8", TERM=TERM)
         env.pop("LC_ALL", None)
         self.started = time.perf_counter()
@@ -158,9 +163,7 @@ class PtyRun:
             return b""
         if data:
             self.last_byte_at = time.perf_counter()
-            self.stream.feed(data)
-            if self.answers and CURSOR_QUESTION in data:
-                os.write(self.master, f"\x1b[{self.screen.cursor.y + 1};{self.screen.cursor.x + 1}R".encode())
+            self.terminal.feed(data)
         return data
 
     def _drain(self, quiet):
@@ -389,10 +392,15 @@ def main():
     ncurses = sum(ncurses_sent.values())
     print(f"{'session':<12} {session(True):>9.0f} {session(False):>9.0f} {ncurses:>9}\n")
 
-    for repeat, kind in kinds.items():
-        share = SESSION_SHARE[repeat]
-        report(f"session {kind}", f"{session(repeat):.0f} / {ncurses} = {session(repeat) / ncurses:.3f}",
-               f"<= {share} of ncurses", session(repeat) <= share * ncurses)
+    report("session without REP", f"{session(False):.0f} / {ncurses} = {session(False) / ncurses:.3f}",
+           f"<= {SESSION_SHARE} of ncurses", session(False) <= SESSION_SHARE * ncurses)
+    after_title = session(True) - median("title_bytes", True)
+    ncurses_after_title = ncurses - ncurses_sent["title"]
+    report("after the title with REP", f"{after_title:.0f} / {ncurses_after_title} = {after_title / ncurses_after_title:.3f}",
+           f"<= {AFTER_TITLE_SHARE_WITH_REP} of ncurses", after_title <= AFTER_TITLE_SHARE_WITH_REP * ncurses_after_title)
+    title = median("title_bytes", True)
+    report("title with REP", f"{title:.0f} / {ncurses_sent['title']} = {title / ncurses_sent['title']:.3f}",
+           "<= ncurses'", title <= ncurses_sent["title"])
     for key, name, limit in (("title", "title screen", 1.15), ("menu", "menu", 1.4)):
         b, f = median(f"{key}_bytes"), median(f"{key}_glyphs")
         report(f"{name} bytes/glyphs, no REP", f"{b:.0f} / {f:.0f} = {b / f:.3f}", f"<= {limit}", b / f <= limit)

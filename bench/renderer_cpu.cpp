@@ -23,8 +23,8 @@ class Painter {
 public:
     Painter(bool repeats, int sink) : renderer_(true, kXterm), sink_(sink) {
         std::string probe;
-        renderer_.AppendRepeatProbe(probe);
-        renderer_.TakeRepeatProbeAnswer(repeats ? std::pair{1, 5} : std::pair{1, 2});
+        renderer_.AppendRepeatProbe("\x1b[6n", probe);
+        renderer_.TakeRepeatProbeAnswer(repeats ? std::pair{1, 3} : std::pair{1, 2});
     }
     void Forget() { renderer_.Forget(); }
     void Paint(const Frame& frame) {

@@ -15,14 +15,13 @@ constexpr int kModeReset = 2;
 
 }  // namespace
 
+// The probe comes after the other questions: a terminal that misreads one
+// may move the cursor or reset the colours (st reads CSI ? u as restoring
+// the cursor), and the probe sets both.
 void Conversation::Ask(Renderer& renderer, std::string& out) {
-    renderer.AppendRepeatProbe(out);
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
-    out += KeyDecoder::kCursorPositionQuestion;
-    // A terminal that misreads a question may have moved the cursor or
-    // reset the colours: st reads CSI ? u as restoring the cursor.
-    renderer.Forget();
+    renderer.AppendRepeatProbe(KeyDecoder::kCursorPositionQuestion, out);
     awaiting_ = true;
 }
 

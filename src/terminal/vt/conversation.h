@@ -13,7 +13,7 @@ class Conversation {
 public:
     // Appends the questions: the keyboard protocol's flags, whether
     // synchronized output is known, and last the probe for REP with its
-    // cursor question, so that its answer comes after the others.
+    // cursor question, whose answer then comes after the others.
     void Ask(Renderer& renderer, std::string& out);
     // Answers are still to come: those of every question asked.
     bool Awaiting() const { return awaiting_; }

@@ -13,7 +13,8 @@ using namespace sequence;
 
 // The first cell the title screen paints, so that the probe leaves no trace.
 constexpr Cell kProbeCell{176, 0x09};
-constexpr int kProbeRepeats = 3;
+// Once: the count REP defaults to, and the probe's shortest form.
+constexpr int kProbeRepeats = 1;
 
 }  // namespace
 
@@ -157,12 +158,20 @@ void Renderer::Release(std::string& out) {
     visibility_ = Visibility::Shown;
 }
 
-void Renderer::AppendRepeatProbe(std::string& out) {
+// REP or not, the glyph stands at the top left. Where the cursor went is
+// the question, and a carriage return then takes it back to a known place.
+void Renderer::AppendRepeatProbe(std::string_view cursor_question, std::string& out) {
     out += kHome;
     SetPen(pen_, kProbeCell.attr, capabilities_, out);
     out += glyphs_.Of(kProbeCell.ch);
     AppendCounted(kProbeRepeats, kRepeat, out);
+    out += cursor_question;
+    sent_[0] = kProbeCell;
+    known_.Add(0, 0);
     position_ = {};
+    if (capabilities_.row_start == RowStart::AbsoluteMove) return;
+    out += '\r';
+    position_ = {true, 0, 0, false};
 }
 
 // The answer may come long after the probe: only what it says of REP is taken.

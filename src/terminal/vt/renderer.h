@@ -63,11 +63,11 @@ public:
 
     // The probe for REP (repeat the preceding glyph), which terminals claim
     // wrongly and treat differently: at (1,1), in the colours the title
-    // screen paints there, its shade glyph and a request to repeat it three
-    // times. A question for the cursor position must follow.
-    void AppendRepeatProbe(std::string& out);
+    // screen paints there, its shade glyph, a request to repeat it once,
+    // and the question for the cursor position.
+    void AppendRepeatProbe(std::string_view cursor_question, std::string& out);
     // Where the terminal then put its cursor (row, column from 1): REP is
-    // used from the next frame on only where it moved four columns.
+    // used from the next frame on only where it moved two columns.
     void TakeRepeatProbeAnswer(std::pair<int, int> cursor);
     bool Repeats() const { return repeat_; }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "replay_terminal.h"
+#include "terminal/vt/key_decoder.h"
 #include "terminal/vt/renderer.h"
 
 namespace terminal::vt::replay {
@@ -55,13 +56,27 @@ inline constexpr TerminalCase kTerminals[] = {
     {"the Linux console", {true, true, RowStart::LineFeed, true}, false},
 };
 
+struct FedProbe {
+    std::pair<int, int> answer;  // as the terminal gives it where it meets the question
+    std::size_t wire_bytes;      // the probe's, the question's included
+};
+
+inline FedProbe FeedProbe(Renderer& renderer, ReplayTerminal& replay) {
+    constexpr std::string_view kQuestion = KeyDecoder::kCursorPositionQuestion;
+    std::string probe;
+    renderer.AppendRepeatProbe(kQuestion, probe);
+    const std::size_t question = probe.find(kQuestion);
+    replay.Feed(probe.substr(0, question));
+    FedProbe fed{replay.CursorReport(), replay.WireBytes() + kQuestion.size()};
+    replay.Feed(probe.substr(question + kQuestion.size()));
+    fed.wire_bytes += replay.WireBytes();
+    return fed;
+}
+
 // A renderer for the terminal, with REP on where the probe finds it.
 inline Renderer RendererFor(const TerminalCase& terminal, bool utf8, ReplayTerminal& replay) {
     Renderer renderer(utf8, terminal.capabilities);
-    std::string probe;
-    renderer.AppendRepeatProbe(probe);
-    replay.Feed(probe);
-    renderer.TakeRepeatProbeAnswer(replay.CursorReport());
+    renderer.TakeRepeatProbeAnswer(FeedProbe(renderer, replay).answer);
     EXPECT_EQ(renderer.Repeats(), terminal.repeats);
     return renderer;
 }

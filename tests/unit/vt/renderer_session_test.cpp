@@ -25,7 +25,7 @@ struct Budget {
 // The title screen's bytes include the probe for REP, which goes out with
 // it; the answer comes after it, so that REP saves nothing there.
 constexpr Budget kBudgets[] = {
-    {"title screen", 5392, 5392},
+    {"title screen", 5393, 5393},
     {"menu", 1065, 609},
     {"prompt", 273, 130},
     {"menu again", 668, 310},
@@ -39,11 +39,8 @@ TEST_P(SessionBytesTest, EachScreenKeepsWithinItsBudget) {
     const TerminalCase xterm{"xterm-256color", {true, true, RowStart::LineFeed}, repeats};
     ReplayTerminal terminal(kFullSize, true, BehaviourOf(xterm));
     Renderer renderer(true, xterm.capabilities);
-    std::string probe;
-    renderer.AppendRepeatProbe(probe);
-    terminal.Feed(probe);
-    const std::pair<int, int> answer = terminal.CursorReport();
-    std::size_t bytes = terminal.WireBytes();
+    const FedProbe probe = FeedProbe(renderer, terminal);
+    std::size_t bytes = probe.wire_bytes;
     const auto screens = testing_support::SessionScreens();
     for (std::size_t i = 0; i <= screens.size(); ++i) {
         const Budget& budget = kBudgets[i];
@@ -52,7 +49,7 @@ TEST_P(SessionBytesTest, EachScreenKeepsWithinItsBudget) {
         const Frame& frame = i < screens.size() ? screens[i].frame : screens.back().frame;
         if (i == screens.size()) renderer.Forget();
         terminal.Feed(Rendered(renderer, frame));
-        if (i == 0) renderer.TakeRepeatProbeAnswer(answer);
+        if (i == 0) renderer.TakeRepeatProbeAnswer(probe.answer);
         ASSERT_EQ(Difference(terminal, frame, kFullSize, true), "");
         bytes += terminal.WireBytes();
         EXPECT_LE(bytes, repeats ? budget.with_repeat : budget.without_repeat);

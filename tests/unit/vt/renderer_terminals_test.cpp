@@ -132,17 +132,16 @@ TEST_P(TerminalTest, RowsFollowEachOtherWithoutCursorPositions) {
     const std::string out = Rendered(renderer, frame);
     replay.Feed(out);
     EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
-    // One cursor position, to the first row: after the probe the cursor is anywhere.
     switch (terminal.capabilities.row_start) {
     case RowStart::CarriageReturnLineFeed:
         EXPECT_EQ(Count(out, "\r\n"), 5u) << out;
-        EXPECT_EQ(Count(out, "H"), 1u) << out;
+        EXPECT_EQ(Count(out, "H"), 0u) << out;
         break;
     case RowStart::LineFeed:
         // The driver adds the carriage return: sending one too would double it.
         EXPECT_EQ(Count(out, "\n"), 5u) << out;
         EXPECT_EQ(Count(out, "\r\n"), 0u) << out;
-        EXPECT_EQ(Count(out, "H"), 1u) << out;
+        EXPECT_EQ(Count(out, "H"), 0u) << out;
         break;
     case RowStart::AbsoluteMove:
         EXPECT_EQ(Count(out, "\r"), 0u) << out;

@@ -309,20 +309,20 @@ void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
 
 class RepeatProbeTest : public testing::TestWithParam<ProbeCase> {};
 
-TEST_P(RepeatProbeTest, RepeatsOnlyWhereTheCursorMovedFourColumns) {
+TEST_P(RepeatProbeTest, RepeatsOnlyWhereTheCursorMovedTwoColumns) {
     Renderer renderer(true);
     std::string probe;
-    renderer.AppendRepeatProbe(probe);
-    EXPECT_EQ(probe, "\x1b[H\x1b[0;94;40m\xe2\x96\x91\x1b[3b");
+    renderer.AppendRepeatProbe("\x1b[6n", probe);
+    EXPECT_EQ(probe, "\x1b[H\x1b[0;94;40m\xe2\x96\x91\x1b[b\x1b[6n\r");
     renderer.TakeRepeatProbeAnswer(GetParam().answer);
     EXPECT_EQ(renderer.Repeats(), GetParam().repeats);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RepeatProbeTest,
-    testing::Values(ProbeCase{"moved four", std::pair{1, 5}, true}, ProbeCase{"moved one", std::pair{1, 2}, false},
+    testing::Values(ProbeCase{"moved two", std::pair{1, 3}, true}, ProbeCase{"moved one", std::pair{1, 2}, false},
                     ProbeCase{"moved three", std::pair{1, 4}, false},
-                    ProbeCase{"wrapped", std::pair{2, 1}, false}, ProbeCase{"another row", std::pair{2, 5}, false}));
+                    ProbeCase{"wrapped", std::pair{2, 1}, false}, ProbeCase{"another row", std::pair{2, 3}, false}));
 
 TEST(RendererTest, NoRepeatsUntilTheProbeIsAnswered) { EXPECT_FALSE(Renderer(true).Repeats()); }
 
@@ -335,12 +335,15 @@ TEST(RendererTest, TheFrameAfterTheProbeCoversWhatItWrote) {
         for (int column = 0; column < kColumns; ++column) frame.painted.set(static_cast<std::size_t>(column));
         ReplayTerminal replay(kFullSize, true, {repeats, RowStart::CarriageReturnLineFeed});
         Renderer renderer(true);
-        std::string probe;
-        renderer.AppendRepeatProbe(probe);
-        replay.Feed(probe);
-        replay.Feed(Rendered(renderer, frame));
-        renderer.TakeRepeatProbeAnswer(replay.CursorReport());
+        const std::pair<int, int> answer = FeedProbe(renderer, replay).answer;
+        const std::string out = Rendered(renderer, frame);
+        replay.Feed(out);
+        renderer.TakeRepeatProbeAnswer(answer);
         EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
+        // From the top left, where the probe left its glyph and the cursor: the
+        // rest of the row, once each, and no cursor position.
+        EXPECT_EQ(replay.WrittenCells(), kColumns) << out;
+        EXPECT_EQ(out.find('H'), std::string::npos) << out;
     }
 }
 

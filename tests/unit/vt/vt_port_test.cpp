@@ -12,7 +12,7 @@ namespace {
 
 using testing_support::FakePort;
 
-constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p\x1b[6n";
+constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p";
 constexpr std::string_view kKeyboardAnswer = "\x1b[?0u";
 constexpr std::string_view kSynchronizedAnswer = "\x1b[?2026;2$y";
 constexpr std::string_view kNoRepeats = "\x1b[1;2R";
@@ -41,7 +41,7 @@ TEST(VtPortTest, TheQuestionsGoOutWithTheFirstFrameAndOnlyToATerminal) {
         const Frame frame = RowFrame('A');
         ASSERT_EQ(port.Show(frame).outcome, Outcome::Done);
         // Nothing was read: the frame did not wait for an answer.
-        EXPECT_EQ(port.output.find(kQuestions) != std::string::npos, interactive) << port.output;
+        EXPECT_EQ(port.output.starts_with(kQuestions), interactive) << port.output;
         EXPECT_NE(port.output.find(std::string(kColumns, 'A')), std::string::npos);
         port.Show(frame);
         EXPECT_EQ(Count(port.output, "\x1b[6n"), interactive ? 1u : 0u);
