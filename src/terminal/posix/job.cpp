@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "terminal/posix/signals.h"
@@ -39,11 +41,12 @@ struct Entry {
 bool ReadEntry(pid_t pid, Entry& entry) {
     char path[32];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    std::FILE* file = std::fopen(path, "re");
-    if (file == nullptr) return false;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     char text[1024];
-    const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
+    const ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (length <= 0) return false;
     text[length] = '\0';
     const char* after_name = std::strrchr(text, ')');
     char state = 0;
@@ -80,10 +83,15 @@ std::vector<Entry> Processes() {
 // Deeper than any tree of processes: a guard against numbers reused meanwhile.
 constexpr int kDeepest = 4096;
 
-bool Descends(Entry entry, pid_t ancestor) {
+// The process descends from `ancestor`, its forebears looked up in the
+// table where it has them, else read afresh.
+bool Descends(Entry entry, pid_t ancestor, const std::unordered_map<pid_t, Entry>& table) {
     for (int depth = 0; depth < kDeepest && entry.parent > 1; ++depth) {
         if (entry.parent == ancestor) return true;
-        if (!ReadEntry(entry.parent, entry)) return false;
+        if (const auto parent = table.find(entry.parent); parent != table.end())
+            entry = parent->second;
+        else if (!ReadEntry(entry.parent, entry))
+            return false;
     }
     return false;
 }
@@ -120,20 +128,25 @@ bool HoldsInput(const Entry& entry, const struct stat& input) {
     return holds;
 }
 
-std::vector<pid_t> Members(JobPart part) {
-    const pid_t self = getpid();
-    const pid_t group = getpgrp();
-    struct stat input {};
-    const bool has_input = fstat(STDIN_FILENO, &input) == 0;
-    std::vector<pid_t> members;
-    for (const Entry& entry : Processes()) {
-        if (entry.pid == self || !entry.live || entry.group != group || !Descends(entry, self)) continue;
-        if (part == JobPart::Readers && !(has_input && HoldsInput(entry, input))) continue;
-        if (part == JobPart::Running && entry.stopped) continue;
-        members.push_back(entry.pid);
+// What a process must be to be of the part of the job.
+class Membership {
+public:
+    explicit Membership(JobPart part)
+        : part_(part), self_(getpid()), group_(getpgrp()), has_input_(fstat(STDIN_FILENO, &input_) == 0) {}
+
+    bool Holds(const Entry& entry, const std::unordered_map<pid_t, Entry>& table) const {
+        if (entry.pid == self_ || !entry.live || entry.group != group_ || !Descends(entry, self_, table)) return false;
+        if (part_ == JobPart::Readers && !(has_input_ && HoldsInput(entry, input_))) return false;
+        return part_ != JobPart::Running || !entry.stopped;
     }
-    return members;
-}
+
+private:
+    JobPart part_;
+    pid_t self_;
+    pid_t group_;
+    struct stat input_ {};
+    bool has_input_;
+};
 
 }  // namespace
 
@@ -172,12 +185,18 @@ void JobProcess::Signal(int sig) const {
         kill(pid_, sig);
 }
 
+// One pass over /proc; then each found is held, and read again, so that the
+// process held is the one found even where its number was used again.
 std::vector<JobProcess> FindJob(JobPart part) {
+    const Membership membership(part);
+    std::unordered_map<pid_t, Entry> table;
+    for (const Entry& entry : Processes()) table.emplace(entry.pid, entry);
     std::vector<JobProcess> held;
-    for (pid_t pid : Members(part)) held.emplace_back(pid);
-    const std::vector<pid_t> still = Members(part);
+    for (const auto& [pid, entry] : table)
+        if (membership.Holds(entry, table)) held.emplace_back(pid);
     std::erase_if(held, [&](const JobProcess& process) {
-        return std::find(still.begin(), still.end(), process.Pid()) == still.end();
+        Entry now{};
+        return !ReadEntry(process.Pid(), now) || !membership.Holds(now, {});
     });
     return held;
 }
