@@ -61,7 +61,7 @@ class EmulatorTest(unittest.TestCase):
         session.terminal.answers.delay = None
         session.wait_for(lambda: b"\x1b[6n" in session.output)
         session.send(" ")
-        session.send("\x1b[1;5R")
+        session.send("\x1b[1;3R")
         # The space opens the menu; the answer says REP works.
         pictures.wait_for_picture(session, pictures.first_menu())
         self.assertGreater(len(REPEAT.findall(bytes(session.output))), 1)
