@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "obmenu: %s\n", cannot.what());
         return 1;
     }
-    console::Console console(*port);
+    console::Console console(*port, console::Ending::Process);
     launcher::Launcher launcher(console);
     try {
         return console.Run([&] { launcher.LauncherMain(); });

@@ -7,7 +7,8 @@
 
 namespace console {
 
-Console::Console(terminal::Port& port) : port_(port), display_(port, screen_), keyboard_(port, display_) {}
+Console::Console(terminal::Port& port, Ending ending)
+    : port_(port), ending_(ending), display_(port, screen_), keyboard_(port, display_) {}
 
 std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_, port_).Read(); }
 

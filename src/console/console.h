@@ -14,9 +14,12 @@
 
 namespace console {
 
+// How EndProgram ends: the process at once, or by returning from Run.
+enum class Ending { Process, Run };
+
 class Console {
 public:
-    explicit Console(terminal::Port& port);
+    explicit Console(terminal::Port& port, Ending ending = Ending::Run);
 
     void ClearScreen() { screen_.ClearScreen(); }
     void SetColor(int foreground, Location where = Here()) {
@@ -36,8 +39,10 @@ public:
     std::string ReadLine();
     void RunCommand(const CommandLine& command, Location where = Here());
 
-    // Ends the program with the status; Run gives the terminal back.
-    [[noreturn]] void EndProgram(int status = 0) { throw ProgramEnd{status}; }
+    // Ends the program with the status, the terminal given back. Ending the
+    // process at once spares the unwinding of the stack and the pages it
+    // would touch, nothing being left to release.
+    [[noreturn]] void EndProgram(int status = 0);
 
     // Runs the program to its end and gives its exit status: a failure
     // ends in the failure report (and its complaint on standard error once
@@ -61,6 +66,7 @@ private:
     int Conclude(const std::function<void()>& program);
 
     terminal::Port& port_;
+    Ending ending_;
     Screen screen_;
     Display display_;
     Keyboard keyboard_;

@@ -1,6 +1,7 @@
 // Program end and the failure report.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 
@@ -44,6 +45,12 @@ int Console::Close(int status) {
 }
 
 terminal::Result Console::Abandon() { return display_.Release(); }
+
+// A terminal that cannot be given back is Run's to report.
+void Console::EndProgram(int status) {
+    if (ending_ == Ending::Process) std::exit(Close(status));
+    throw ProgramEnd{status};
+}
 
 void Console::HitAnyKey() {
     if (!port_.Interactive()) return;
