@@ -34,6 +34,11 @@ public:
         AppendNumber(parameter, out_);
         return *this;
     }
+    // The reset as the empty first parameter, which means 0.
+    Sgr& Reset() {
+        first_ = false;
+        return *this;
+    }
     void End() { out_ += 'm'; }
 
 private:
@@ -285,7 +290,7 @@ void SetPen(Pen& pen, std::uint8_t attr, const Capabilities& capabilities, std::
     if (pen.known && pen.attr == attr) return;
     Sgr sgr(out);
     if (!pen.known) {
-        sgr << kReset << ForegroundSgr(Foreground(attr)) << BackgroundSgr(Background(attr));
+        sgr.Reset() << ForegroundSgr(Foreground(attr)) << BackgroundSgr(Background(attr));
         if (Blinks(attr)) sgr << kBlink;
     } else {
         const bool leaves_bright = Foreground(pen.attr) >= 8 && Foreground(attr) < 8;

@@ -177,7 +177,7 @@ TEST(RendererOutsideTest, TheCellsAfterTheEraseGetTheirColoursAndPlaceAfresh) {
     const auto first_cell = after.find(' ');
     ASSERT_NE(first_cell, std::string::npos);
     EXPECT_LT(after.find("\x1b[H"), first_cell);
-    EXPECT_LT(after.find("\x1b[0;97;44m"), first_cell);
+    EXPECT_LT(after.find("\x1b[;97;44m"), first_cell);
 }
 
 }  // namespace

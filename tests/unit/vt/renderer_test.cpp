@@ -22,7 +22,9 @@ std::vector<int> FirstSgr(const std::string& bytes) {
         if (end == std::string::npos || bytes[end] != 'm') continue;
         std::vector<int> parameters;
         std::istringstream in(bytes.substr(at + 2, end - at - 2));
-        for (std::string number; std::getline(in, number, ';');) parameters.push_back(std::stoi(number));
+        // An empty parameter is 0.
+        for (std::string number; std::getline(in, number, ';');)
+            parameters.push_back(number.empty() ? 0 : std::stoi(number));
         return parameters;
     }
     return {};
@@ -313,7 +315,7 @@ TEST_P(RepeatProbeTest, RepeatsOnlyWhereTheCursorMovedTwoColumns) {
     Renderer renderer(true);
     std::string probe;
     renderer.AppendRepeatProbe("\x1b[6n", probe);
-    EXPECT_EQ(probe, "\x1b[H\x1b[0;94;40m\xe2\x96\x91\x1b[b\x1b[6n\r");
+    EXPECT_EQ(probe, "\x1b[H\x1b[;94;40m\xe2\x96\x91\x1b[b\x1b[6n\r");
     renderer.TakeRepeatProbeAnswer(GetParam().answer);
     EXPECT_EQ(renderer.Repeats(), GetParam().repeats);
 }
