@@ -6,7 +6,7 @@
 // session (title, menu, prompt, menu again) on xterm-256color without REP
 // and with it, measured by leaving it out. With REP as if the probe were
 // answered before the title: as the session goes out the answer comes
-// after it, and REP saves 955 bytes on the other three.
+// after it, and REP saves 957 bytes on the other three.
 //
 //   way                                                   in             no REP   REP
 //   REP: a glyph, then "that again n times"               painter.cpp         -  5883
@@ -20,6 +20,7 @@
 //     backspaces for a few columns left                                      23    23
 //   a few glyphs rewritten to move right                  painter.cpp        44     0
 //   SGR of only what changed                              painter.cpp        67    71
+//     the reset as an empty first parameter                                   1     1
 //   blanks keep the pen's foreground and blink            painter.cpp        30    30
 //   blanks in the colours of the glyphs right after them  painter.cpp        10    10
 //   a blank shows only its background: not repainted      glyphs.h           13    13

@@ -26,7 +26,6 @@ inline constexpr char kEraseCharacters = 'X';   // ECH, in the current backgroun
 inline constexpr char kRepeat = 'b';            // REP: the glyph written just before, again
 
 // SGR parameters.
-inline constexpr int kReset = 0;
 inline constexpr int kNormalIntensity = 22;
 inline constexpr int kBlink = 5;
 inline constexpr int kNoBlink = 25;
