@@ -31,9 +31,14 @@ class Emulator:
 class Xterm(Emulator):
     name, executable, package = "xterm", "xterm", "xterm"
 
+    def __init__(self, *resources):
+        """`resources`: settings a user may have, such as "XTerm*modifyOtherKeys: 2"."""
+        self.resources = ("XTerm*cursorBlink: never", *resources)
+
     def command(self, title, rows, columns, program):
+        settings = [part for resource in self.resources for part in ("-xrm", resource)]
         return ["xterm", "-u8", "-fa", FONT, "-fs", "12", "-geometry", f"{columns}x{rows}+0+0", "-b", "0",
-                "-bw", "0", "+sb", "-title", title, "-xrm", "XTerm*cursorBlink: never", "-e", *program]
+                "-bw", "0", "+sb", "-title", title, *settings, "-e", *program]
 
 
 class Urxvt(Emulator):

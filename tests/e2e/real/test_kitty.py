@@ -7,9 +7,9 @@ import unittest
 import cases
 import conversation
 import pictures
-from cases import ESCAPE, RETURN, type_keys
+from cases import ESCAPE, RETURN, Key, type_keys
 from emulators import EMULATORS
-from harness import StandInTools
+from harness import OBMENU, StandInTools
 from windows import ObmenuWindow
 
 KITTY = EMULATORS["kitty"]
@@ -88,6 +88,46 @@ class KittyConversationTest(unittest.TestCase):
         self.assertTrue(menus and tools)
         self.assertEqual([at for at in menus if not framed(at)], [], "a menu painted outside a frame")
         self.assertEqual([at for at in tools if framed(at)], [], "a tool ran inside a frame")
+
+
+class KittyProtocolLeftOnTest(unittest.TestCase):
+    """The keyboard protocol left on by a program that ended without taking
+    it back: 1, Esc, Ctrl and Alt keys and the keypad as CSI u; 31, every
+    key, its release and repeat, its shifted key and its text too."""
+
+    def start(self, tools, flags):
+        wrapper = os.path.join(tools.dir, "left-on")
+        with open(wrapper, "w") as script:
+            script.write(f"#!/bin/sh\nprintf '\\033[>{flags}u'\nexec {shlex.quote(os.path.abspath(OBMENU))}\n")
+        os.chmod(wrapper, 0o755)
+        live = ObmenuWindow(KITTY, 25, 80, env=tools.env(), cwd=tools.dir, program=wrapper)
+        self.addCleanup(live.close)
+        live.wait_text(pictures.TITLE)
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        return live
+
+    def test_names_break_and_exit_in_its_forms(self):
+        for flags in (1, 31):
+            with self.subTest(flags=flags):
+                tools = StandInTools()
+                self.addCleanup(tools.close)
+                live = self.start(tools, flags)
+                live.keys("2")
+                live.wait_text(cases.COMPILE_PROMPT, row=20)
+                type_keys(live, [Key("shift+a"), "b", ESCAPE, "cd", Key("KP_1"), Key("shift+1"), RETURN])
+                live.wait_text(cases.PAUSE, row=23)
+                self.assertEqual(tools.calls(), [["compile", "cd1!"]])
+                live.keys("space")
+                live.wait_text(pictures.EXIT_ITEM)
+                live.keys("shift+x")
+                self.assertEqual(live.exit_status(), 0)
+
+                live = self.start(tools, flags)
+                live.keys("2")
+                live.wait_text(cases.COMPILE_PROMPT, row=20)
+                type_keys(live, ["a", Key("ctrl+c")])
+                self.assertEqual(live.exit_status(pressing="space"), 130)
 
 
 if __name__ == "__main__":

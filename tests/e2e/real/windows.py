@@ -147,7 +147,8 @@ class ReferenceWindow(TerminalWindow):
 class ObmenuWindow(TerminalWindow):
     """obmenu behind the relay, which logs the conversation and the exit status."""
 
-    def __init__(self, emulator, rows, columns, env=None, cwd=None):
+    def __init__(self, emulator, rows, columns, env=None, cwd=None, program=OBMENU):
+        """`program`: what starts obmenu, where something is to run before it."""
         directory = tempfile.mkdtemp(prefix=f"obmenu-{emulator.name}-")
         self.log = os.path.join(directory, "conversation")
         self.status = os.path.join(directory, "status")
@@ -155,7 +156,7 @@ class ObmenuWindow(TerminalWindow):
         self.fed = 0
         super().__init__(emulator, rows, columns, directory,
                          [sys.executable, os.path.join(HERE, "relay.py"), self.log, self.status,
-                          os.path.abspath(OBMENU)], "obmenu", env, cwd)
+                          os.path.abspath(program)], "obmenu", env, cwd)
 
     def records(self):
         """[(relay.OUT or relay.IN, bytes), ...] so far."""
