@@ -6,6 +6,8 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "terminal/posix/job.h"
 #include "terminal/posix/shell_command.h"
 #include "terminal/posix/signals.h"
@@ -39,8 +41,9 @@ bool CharacterSetIsUtf8() {
 PosixHost::PosixHost(Tty& tty) : tty_(tty) {
     utf8_ = CharacterSetIsUtf8();
     interactive_ = tty.FoundModes() != nullptr && isatty(STDOUT_FILENO);
-    capabilities_ = LookUpCapabilities();
-    key_strings_ = LookUpKeyStrings();
+    TerminalDescription terminal = LookUpTerminal();
+    capabilities_ = terminal.capabilities;
+    key_strings_ = std::move(terminal.key_strings);
     InstallSignalHandlers(tty.FoundModes());
     tty.EnterRawMode();
 }

@@ -4,25 +4,39 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include <term.h>
 
-#include <string>
-
 namespace terminal::posix {
 namespace {
 
-// Only the terminfo entry itself: no curses screen is set up.
-void ReadErase(vt::Capabilities& capabilities) {
-    int found = 0;
-    setupterm(nullptr, STDOUT_FILENO, &found);
-    if (found != 1) return;
-    capabilities.erase = tigetflag("bce") > 0;
-    const char* erase_characters = tigetstr("ech");
-    capabilities.erase_characters = erase_characters != nullptr && erase_characters != reinterpret_cast<char*>(-1);
-    del_curterm(cur_term);
-}
+// TERM's terminfo entry, loaded for as long as this lives.
+class Entry {
+public:
+    Entry() {
+        int found = 0;
+        setupterm(nullptr, STDOUT_FILENO, &found);
+        loaded_ = found == 1;
+    }
+    ~Entry() {
+        if (loaded_) del_curterm(cur_term);
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+    bool Loaded() const { return loaded_; }
+    bool Flag(const char* name) const { return tigetflag(name) > 0; }
+    // The string capability, or null where the entry has none.
+    const char* String(const char* name) const {
+        const char* value = tigetstr(name);
+        return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+    }
+
+private:
+    bool loaded_ = false;
+};
 
 vt::RowStart RowStartOf(const termios& modes) {
     if ((modes.c_oflag & OPOST) == 0) return vt::RowStart::CarriageReturnLineFeed;
@@ -36,18 +50,6 @@ bool LinuxConsole() {
     const char* term = std::getenv("TERM");
     return term != nullptr && std::string_view(term).starts_with("linux");
 }
-
-}  // namespace
-
-vt::Capabilities LookUpCapabilities() {
-    vt::Capabilities capabilities;
-    ReadErase(capabilities);
-    if (termios modes{}; tcgetattr(STDOUT_FILENO, &modes) == 0) capabilities.row_start = RowStartOf(modes);
-    capabilities.bright_is_bold = LinuxConsole();
-    return capabilities;
-}
-
-namespace {
 
 using terminal::KeyCode;
 using terminal::KeyEvent;
@@ -98,17 +100,20 @@ std::vector<NamedKey> NamedKeys() {
 
 }  // namespace
 
-std::vector<vt::KeyString> LookUpKeyStrings() {
-    int found = 0;
-    setupterm(nullptr, STDOUT_FILENO, &found);
-    if (found != 1) return {};
-    std::vector<vt::KeyString> strings;
+TerminalDescription LookUpTerminal() {
+    TerminalDescription terminal;
+    vt::Capabilities& capabilities = terminal.capabilities;
+    if (termios modes{}; tcgetattr(STDOUT_FILENO, &modes) == 0) capabilities.row_start = RowStartOf(modes);
+    capabilities.bright_is_bold = LinuxConsole();
+    const Entry entry;
+    if (!entry.Loaded()) return terminal;
+    capabilities.erase = entry.Flag("bce");
+    capabilities.erase_characters = entry.String("ech") != nullptr;
     for (const NamedKey& named : NamedKeys()) {
-        const char* bytes = tigetstr(named.capability.c_str());
-        if (bytes != nullptr && bytes != reinterpret_cast<char*>(-1) && *bytes != '\0') strings.push_back({bytes, named.key});
+        const char* bytes = entry.String(named.capability.c_str());
+        if (bytes != nullptr && *bytes != '\0') terminal.key_strings.push_back({bytes, named.key});
     }
-    del_curterm(cur_term);
-    return strings;
+    return terminal;
 }
 
 }  // namespace terminal::posix

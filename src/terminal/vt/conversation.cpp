@@ -70,8 +70,6 @@ void Conversation::Resume(std::string& out) {
     if (pushed_) out += kKeyboardPush;
 }
 
-void Conversation::Release(std::string& out) { HandOver(out); }
-
 std::string Conversation::GivenBackAtOnce() const {
     std::string bytes;
     if (synchronized_) bytes += kSynchronizedEnd;

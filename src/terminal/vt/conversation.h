@@ -25,14 +25,12 @@ public:
     bool KeysUnambiguous() const { return pushed_; }
     bool Synchronized() const { return synchronized_; }
 
-    // Before a command: what the launcher switched on, switched off.
+    // Before a command, and at the end: what the launcher switched on, switched off.
     void HandOver(std::string& out);
     // After it: what it may have left on put back, and the launcher's own on again.
     void TakeBack(std::string& out);
     // After a stop and continue: what the stop gave back, on again.
     void Resume(std::string& out);
-    // At the end.
-    void Release(std::string& out);
     // What a crash or a stop from outside writes, as things stand now.
     std::string GivenBackAtOnce() const;
 

@@ -197,7 +197,7 @@ RunResult VtPort::Run(const std::string& program, const std::vector<std::string>
 Result VtPort::Release(const Frame& frame) {
     std::string bytes = Output(frame);
     renderer_.Release(bytes);
-    conversation_.Release(bytes);
+    conversation_.HandOver(bytes);
     Result released = Write(bytes);
     host_.RestoreModes();
     return released;

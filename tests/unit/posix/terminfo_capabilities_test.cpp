@@ -36,7 +36,7 @@ private:
 };
 
 TEST_P(TerminfoCapabilitiesTest, ComeFromTheEntryAndTheNameOfTheTerminal) {
-    const vt::Capabilities capabilities = LookUpCapabilities();
+    const vt::Capabilities capabilities = LookUpTerminal().capabilities;
     EXPECT_EQ(capabilities.erase, GetParam().erase);
     EXPECT_EQ(capabilities.erase_characters, GetParam().erase);
     EXPECT_EQ(capabilities.bright_is_bold, GetParam().bright_is_bold);
