@@ -18,6 +18,7 @@ from tmux_pane import TmuxPane
 OBMENU_EXE = os.environ.get("OBMENU_EXE", "")
 CONSOLE_PROBE = os.environ.get("CONSOLE_PROBE", "")
 PAUSE = "Press any key to continue..."
+HIT_ANY_KEY = "Hit any key to return to system"
 
 
 def windows_path(path):
@@ -160,8 +161,18 @@ class WinePane(TmuxPane):
         self.pump(0)
         while not predicate():
             if time.monotonic() > end:
-                raise AssertionError(f"timed out waiting for {what}; pane:\n" + "\n".join(self.lines()))
+                raise AssertionError(f"timed out waiting for {what}; pane:\n" + "\n".join(self.lines()) +
+                                     self.failure_reason())
             self.pump(0.1)
+
+    def failure_reason(self):
+        """What the program says on its standard error after its failure
+        report, once a key has ended it; nothing where it shows none."""
+        if not any(line.startswith(HIT_ANY_KEY) for line in self.lines()):
+            return ""
+        self.type(" ")
+        self.pump(1)
+        return "\nafter a key:\n" + "\n".join(line for line in self.lines() if line.strip())
 
     def wait_text(self, text, limit=20):
         self.wait_for(lambda: any(text in line for line in self.lines()), repr(text), limit)
