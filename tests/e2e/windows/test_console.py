@@ -4,7 +4,7 @@ tools, names that cmd.exe must not read, Break and the way out."""
 import os
 import unittest
 
-from wine_pane import WineTestCase
+from wine_pane import HIT_ANY_KEY, WineTestCase
 
 
 class WineConsoleTest(WineTestCase):
@@ -65,7 +65,7 @@ class WineConsoleTest(WineTestCase):
         pane.type("ABC")
         pane.wait_for(lambda: "ABC" in pane.row_text(21), "the name")
         pane.type(("key", "C-c"))
-        pane.wait_text("Hit any key to return to system")
+        pane.wait_text(HIT_ANY_KEY)
         self.assertIn("ABC*Break*", pane.row_text(21))
         self.assertEqual(pane.wait_exit(pressing=" "), 130)
         self.assertEqual(self.tools.calls(), [])
