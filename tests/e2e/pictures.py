@@ -97,13 +97,18 @@ def look(cell):
     return tuple(cell)
 
 
-def differences(session, picture):
+def looks_the_same(shown, wanted):
+    return look(shown) == look(wanted + (False,))
+
+
+def differences(session, picture, same=looks_the_same):
+    """The cells the terminal shows otherwise than the picture; `same` tells
+    whether a cell shown, (glyph, fg, bg, blink), is a wanted one's."""
     found = []
     for row in range(1, ROWS + 1):
         for column in range(1, COLUMNS + 1):
-            shown = session.cell(row, column)
-            wanted = picture.cells[row - 1][column - 1] + (False,)
-            if look(shown) != look(wanted):
+            shown, wanted = session.cell(row, column), picture.cells[row - 1][column - 1]
+            if not same(shown, wanted):
                 found.append(f"({row},{column}) shows {shown}, expected {wanted}")
     return found
 

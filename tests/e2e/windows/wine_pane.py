@@ -210,17 +210,6 @@ def looks_right(shown, wanted):
             shown[2] in (bg, "default" if bg == 0 or fg == 7 else bg))
 
 
-def differences(pane, picture):
-    """The cells the pane shows otherwise than the picture."""
-    found = []
-    for row in range(1, pictures.ROWS + 1):
-        for column in range(1, pictures.COLUMNS + 1):
-            shown, wanted = pane.cell(row, column)[:3], picture.cells[row - 1][column - 1]
-            if not looks_right(shown, wanted):
-                found.append(f"({row},{column}) shows {shown}, expected {wanted}")
-    return found
-
-
 def shared_prefix():
     """One Wine configuration for all the tests a process runs."""
     global _PREFIX
@@ -256,9 +245,9 @@ class WineTestCase(unittest.TestCase):
 
     def wait_for_picture(self, pane, picture):
         try:
-            pane.wait_for(lambda: not differences(pane, picture), "the picture")
+            pane.wait_for(lambda: not pictures.differences(pane, picture, looks_right), "the picture")
         except AssertionError:
-            found = differences(pane, picture)
+            found = pictures.differences(pane, picture, looks_right)
             raise AssertionError(f"{len(found)} cells differ:\n" + "\n".join(found[:20]) +
                                  "\npane:\n" + "\n".join(pane.lines())) from None
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "occurrences.h"
 #include "replay_terminal.h"
 #include "terminal/vt/key_decoder.h"
 #include "terminal/vt/renderer.h"
@@ -31,11 +32,7 @@ inline std::string Rendered(Renderer& renderer, const Frame& frame, Size size = 
     return out;
 }
 
-inline std::size_t Count(const std::string& text, std::string_view what) {
-    std::size_t count = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
-    return count;
-}
+using testing_support::Count;
 
 // What the renderer is told about the terminal, and what the terminal does.
 struct TerminalCase {

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "fake_port.h"
+#include "occurrences.h"
 #include "terminal/vt/modes.h"
 
 namespace terminal::vt {
 namespace {
 
+using testing_support::Count;
 using testing_support::FakePort;
 
 constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p";
@@ -25,12 +27,6 @@ Frame RowFrame(char ch) {
         frame.painted.set(static_cast<std::size_t>(column - 1));
     }
     return frame;
-}
-
-std::size_t Count(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 TEST(VtPortTest, TheQuestionsGoOutWithTheFirstFrameAndOnlyToATerminal) {
