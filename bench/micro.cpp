@@ -62,7 +62,8 @@ std::string MixedInput() {
         "\xC3\xA9t\xC3\xA9 \xC2\xA3 \xE2\x96\x91 "
         "\x1b[A\x1b[B\x1b[1;5C\x1b[3~\x1b[15;2~\x1b[H"
         "\x1bOA\x1bOP\x1bOw"
-        "\x1b[[A\x1b[11~\x1b" "a";
+        "\x1b[[A\x1b[11~\x1b"
+        "a";
     std::string input;
     while (input.size() < 64 * 1024) input += piece;
     return input;

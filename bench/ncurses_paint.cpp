@@ -25,7 +25,7 @@ using terminal::kColumns;
 using terminal::kRows;
 
 // PC colour order (blue, green, cyan, red, ...) -> curses' (red, green, yellow, blue, ...).
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 short Colour(int pc) { return static_cast<short>(pc < 8 ? kCursesColour[pc] : 8 + kCursesColour[pc - 8]); }
@@ -118,24 +118,26 @@ int PrintTimes() {
         bench::Report("ncurses", screens[i].name, time);
     }
     Frame frame = screens.back().frame;
-    bench::Report("ncurses", "whole frame", bench::MedianNanoseconds(
-                                                [&] {
-                                                    Load(frame);
-                                                    clearok(curscr, TRUE);
-                                                },
-                                                [] { doupdate(); }));
+    bench::Report("ncurses", "whole frame",
+                  bench::MedianNanoseconds(
+                      [&] {
+                          Load(frame);
+                          clearok(curscr, TRUE);
+                      },
+                      [] { doupdate(); }));
     terminal::Cell& cell = frame.at(12, 40);
     const terminal::Cell shown = cell;
     const terminal::Cell changed{'*', 0x1E};
     Load(frame);
     doupdate();
-    bench::Report("ncurses", "one cell", bench::MedianNanoseconds(
-                                             [&] {
-                                                 cell = cell == shown ? changed : shown;
-                                                 PutCell(frame, 11, 39);
-                                                 wnoutrefresh(stdscr);
-                                             },
-                                             [] { doupdate(); }));
+    bench::Report("ncurses", "one cell",
+                  bench::MedianNanoseconds(
+                      [&] {
+                          cell = cell == shown ? changed : shown;
+                          PutCell(frame, 11, 39);
+                          wnoutrefresh(stdscr);
+                      },
+                      [] { doupdate(); }));
     endwin();
     return 0;
 }

@@ -58,9 +58,9 @@ void TimeSession(const char* name, bool repeats, int sink) {
     const terminal::Cell shown = cell;
     const terminal::Cell changed{'*', 0x1E};
     painter.Paint(frame);
-    bench::Report(name, "one cell",
-                  bench::MedianNanoseconds([&] { cell = cell == shown ? changed : shown; },
-                                           [&] { painter.Paint(frame); }));
+    bench::Report(
+        name, "one cell",
+        bench::MedianNanoseconds([&] { cell = cell == shown ? changed : shown; }, [&] { painter.Paint(frame); }));
 }
 
 }  // namespace

@@ -30,9 +30,16 @@ constexpr std::string_view kIntroducers = "[O]P_^X\x1b";
 // decoder's tables: cons25's, vt52's, sun's, one inside another.
 const std::vector<KeyString>& OddKeyStrings() {
     static const std::vector<KeyString> strings = {
-        {"\x1b[M", KeyEvent::Fn(1)},  {"\x1b[O", KeyEvent::Fn(3)},  {"\x1b[P", KeyEvent::Fn(4)},
-        {"\x1b[L", KeyEvent::Key(KeyCode::Insert)}, {"\x1b" "A", KeyEvent::Key(KeyCode::Up)},
-        {"\x1bP", KeyEvent::Fn(1)}, {"\x1b[224z", KeyEvent::Fn(1)}, {"\x1bO", KeyEvent::Key(KeyCode::Home)},
+        {"\x1b[M", KeyEvent::Fn(1)},
+        {"\x1b[O", KeyEvent::Fn(3)},
+        {"\x1b[P", KeyEvent::Fn(4)},
+        {"\x1b[L", KeyEvent::Key(KeyCode::Insert)},
+        {"\x1b"
+         "A",
+         KeyEvent::Key(KeyCode::Up)},
+        {"\x1bP", KeyEvent::Fn(1)},
+        {"\x1b[224z", KeyEvent::Fn(1)},
+        {"\x1bO", KeyEvent::Key(KeyCode::Home)},
         {"\x7f", KeyEvent::Key(KeyCode::Delete)},
     };
     return strings;
@@ -222,7 +229,8 @@ ProtocolKey NextProtocolKey(FuzzedDataProvider& input) {
     }
     case 1:
         key.head = "\x1b[1;";
-        key.tail = std::string(1, kLetterFinals[input.ConsumeIntegralInRange<std::size_t>(0, kLetterFinals.size() - 1)]);
+        key.tail =
+            std::string(1, kLetterFinals[input.ConsumeIntegralInRange<std::size_t>(0, kLetterFinals.size() - 1)]);
         break;
     default:
         key.head = "\x1b[" + std::to_string(kNumbers[input.ConsumeIntegralInRange<std::size_t>(0, 9)]) + ";";
@@ -338,7 +346,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(events == escape_then_rest, "Esc, then keys of their own");
         }
         if (kind != Input::Bytes) RequireWholePieces(pieces, events, setting, kind);
-        if (kind == Input::Reports) Require(std::none_of(events.begin(), events.end(), IsKey), "no key out of a report");
+        if (kind == Input::Reports)
+            Require(std::none_of(events.begin(), events.end(), IsKey), "no key out of a report");
     }
 
     Require(events.size() <= bytes.size(), "at most one key per byte");
@@ -346,7 +355,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const KeyEvent& event : events) {
         RequireConsistent(event, setting.report_expected);
         if (event.kind == KeyEvent::Kind::CursorReport && event.row == 1) ++row_one_reports;
-        if (!setting.utf8) Require(event.kind != KeyEvent::Kind::Character || event.ch < 0x80, "only ASCII outside UTF-8");
+        if (!setting.utf8)
+            Require(event.kind != KeyEvent::Kind::Character || event.ch < 0x80, "only ASCII outside UTF-8");
     }
     Require(row_one_reports <= 1, "one report at row 1 per question");
     RequireSettlesBeforeUp(decoder);

@@ -38,9 +38,8 @@ bool SameScreen(const Screen& a, const Screen& b) {
     const terminal::Frame& x = a.CurrentFrame();
     const terminal::Frame& y = b.CurrentFrame();
     return std::memcmp(x.cells.data(), y.cells.data(), sizeof x.cells) == 0 && x.painted == y.painted &&
-           x.cursor_row == y.cursor_row && x.cursor_column == y.cursor_column &&
-           x.cursor_visible == y.cursor_visible && x.cursor_shape == y.cursor_shape &&
-           a.Attribute() == b.Attribute();
+           x.cursor_row == y.cursor_row && x.cursor_column == y.cursor_column && x.cursor_visible == y.cursor_visible &&
+           x.cursor_shape == y.cursor_shape && a.Attribute() == b.Attribute();
 }
 
 class Program {
@@ -120,8 +119,7 @@ private:
         if (text.empty()) return;
         Require(screen_.Column() >= 2, "cursor after the text");
         const terminal::Cell& last = screen_.CurrentFrame().at(screen_.Row(), screen_.Column() - 1);
-        Require(last.ch == static_cast<unsigned char>(text.back()) && last.attr == screen_.Attribute(),
-                "text written");
+        Require(last.ch == static_cast<unsigned char>(text.back()) && last.attr == screen_.Attribute(), "text written");
     }
 
     // A clear paints all 2000 cells, as dear as thousands of characters, and

@@ -9,7 +9,7 @@ namespace {
 
 // What differs on Windows: how the tools run, what obmenu.exe needs, where it is told.
 #ifdef _WIN32
-#define OBMENU_HOW_TOOLS_RUN                                                              \
+#define OBMENU_HOW_TOOLS_RUN                                                            \
     "\nTools run as \"%COMSPEC%\" /D /V:OFF /c LINE (default: the system's cmd.exe).\n" \
     "Standard input and output must both be the console, else the status is 1.\n"
 #define OBMENU_DOCUMENTATION "README.md, beside obmenu.exe in its package"
@@ -38,9 +38,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Full documentation: " OBMENU_DOCUMENTATION ".\n";
 
-constexpr std::string_view kVersion =
-    "obmenu (Orvenbrook) " OBMENU_VERSION "\n"
-    "Copyright 1994 Orvenbrook Ltd.\n";
+constexpr std::string_view kVersion = "obmenu (Orvenbrook) " OBMENU_VERSION
+                                      "\n"
+                                      "Copyright 1994 Orvenbrook Ltd.\n";
 
 // A full stdout (say /dev/full) must not pass for success. Plain stdio, not
 // iostream: setting up the standard streams adds some 400 kB to the peak

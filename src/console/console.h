@@ -22,15 +22,11 @@ public:
     explicit Console(terminal::Port& port, Ending ending = Ending::Run);
 
     void ClearScreen() { screen_.ClearScreen(); }
-    void SetColor(int foreground, Location where = Here()) {
-        screen_.SetColor(foreground, std::nullopt, where);
-    }
+    void SetColor(int foreground, Location where = Here()) { screen_.SetColor(foreground, std::nullopt, where); }
     void SetColor(int foreground, int background, Location where = Here()) {
         screen_.SetColor(foreground, background, where);
     }
-    void MoveCursor(int row, int column, Location where = Here()) {
-        screen_.MoveCursor(row, column, where);
-    }
+    void MoveCursor(int row, int column, Location where = Here()) { screen_.MoveCursor(row, column, where); }
     void WriteText(std::string_view text) { screen_.WriteText(text); }
     void WriteLine(std::string_view text) { screen_.WriteLine(text); }
     void WriteNumber(double value) { screen_.WriteNumber(value); }

@@ -191,8 +191,7 @@ bool AddOneInLastPlace(std::string& digits) {
 // although the binary value would round to even.
 Decimal RoundToSignificant(double magnitude) {
     char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                       std::chars_format::scientific);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
     const std::size_t e_pos = text.find('e');
 

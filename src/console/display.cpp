@@ -7,14 +7,10 @@ namespace console {
 void Check(const terminal::Result& result) {
     switch (result.outcome) {
     case terminal::Outcome::Done:
-    case terminal::Outcome::Timeout:
-        return;
-    case terminal::Outcome::Terminated:
-        throw Terminated{};
-    case terminal::Outcome::Ended:
-        throw InputEnded{};
-    case terminal::Outcome::Failed:
-        throw WriteFailed{result.error};
+    case terminal::Outcome::Timeout: return;
+    case terminal::Outcome::Terminated: throw Terminated{};
+    case terminal::Outcome::Ended: throw InputEnded{};
+    case terminal::Outcome::Failed: throw WriteFailed{result.error};
     }
 }
 

@@ -14,27 +14,29 @@ namespace {
 // as Ctrl-Up or Alt-Left, and characters code page 437 lacks).
 std::optional<char> PcKey(const KeyEvent& key) {
     switch (key.kind) {
-    case KeyEvent::Kind::Character:
-        return key.alt ? '\0' : static_cast<char>(key.ch);
-    case KeyEvent::Kind::Special:
-        break;
+    case KeyEvent::Kind::Character: return key.alt ? '\0' : static_cast<char>(key.ch);
+    case KeyEvent::Kind::Special: break;
     case KeyEvent::Kind::NotInCodePage:
     case KeyEvent::Kind::CursorReport:
     case KeyEvent::Kind::KeyboardProtocolReport:
-    case KeyEvent::Kind::ModeReport:
-        return std::nullopt;
+    case KeyEvent::Kind::ModeReport: return std::nullopt;
     }
     if (key.code == KeyCode::Function || key.code == KeyCode::BackTab || key.code == KeyCode::Break) return '\0';
     if (key.alt) return std::nullopt;
     switch (key.code) {
-    case KeyCode::Left: case KeyCode::Right: case KeyCode::Home: case KeyCode::End:
-    case KeyCode::PageUp: case KeyCode::PageDown:
-        return '\0';
-    case KeyCode::Up: case KeyCode::Down: case KeyCode::Insert: case KeyCode::Delete:
+    case KeyCode::Left:
+    case KeyCode::Right:
+    case KeyCode::Home:
+    case KeyCode::End:
+    case KeyCode::PageUp:
+    case KeyCode::PageDown: return '\0';
+    case KeyCode::Up:
+    case KeyCode::Down:
+    case KeyCode::Insert:
+    case KeyCode::Delete:
         if (key.ctrl) return std::nullopt;
         return '\0';
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

@@ -134,8 +134,7 @@ bool LineEditor::Handle(const KeyEvent& key) {
             screen_.PlaceCursor(RowOf(line_.size() - 1), terminal::kColumns + 1);
         screen_.LineEnd();
         return true;
-    case terminal::kCtrlC:
-        Break();
+    case terminal::kCtrlC: Break();
     case terminal::kBackspace:
         if (cursor_ > 0)
             Erase(--cursor_, 1);
@@ -147,12 +146,8 @@ bool LineEditor::Handle(const KeyEvent& key) {
         cursor_ = 0;
         Erase(0, line_.size());
         return false;
-    case terminal::kTab:
-        Place(std::string(kTabStop - cursor_ % kTabStop, ' '));
-        return false;
-    default:
-        display_.Bell();
-        return false;
+    case terminal::kTab: Place(std::string(kTabStop - cursor_ % kTabStop, ' ')); return false;
+    default: display_.Bell(); return false;
     }
 }
 

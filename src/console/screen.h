@@ -14,8 +14,7 @@ public:
     Screen();
 
     void ClearScreen();
-    void SetColor(std::optional<int> foreground, std::optional<int> background,
-                  Location where = Here());
+    void SetColor(std::optional<int> foreground, std::optional<int> background, Location where = Here());
     void MoveCursor(int row, int column, Location where = Here());
     void WriteText(std::string_view text);
     void WriteLine(std::string_view text);

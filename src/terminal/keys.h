@@ -15,9 +15,16 @@ inline constexpr std::uint8_t kDelete = 127;
 
 enum class KeyCode : std::uint8_t {
     None,
-    Up, Down, Left, Right,
-    Home, End, PageUp, PageDown,
-    Insert, Delete,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Delete,
     Begin,     // keypad 5 without Num Lock
     BackTab,   // Shift-Tab
     Break,     // Ctrl-Break, which only the Windows console gives as a key
@@ -26,12 +33,12 @@ enum class KeyCode : std::uint8_t {
 
 struct KeyEvent {
     enum class Kind : std::uint8_t {
-        Character,      // ch holds the CP437 code (control characters included)
-        Special,        // code (and function) says which key
-        NotInCodePage,  // a typed character code page 437 has no code for
-        CursorReport,   // answer to a cursor position question: row, column
+        Character,               // ch holds the CP437 code (control characters included)
+        Special,                 // code (and function) says which key
+        NotInCodePage,           // a typed character code page 437 has no code for
+        CursorReport,            // answer to a cursor position question: row, column
         KeyboardProtocolReport,  // answer to the keyboard protocol question: keyboard_flags
-        ModeReport,     // answer to a DEC private mode question: mode, mode_value
+        ModeReport,              // answer to a DEC private mode question: mode, mode_value
     };
     Kind kind = Kind::Character;
     std::uint8_t ch = 0;

@@ -56,8 +56,7 @@ public:
     terminal::vt::ReadStatus Read(std::string& into, int timeout_ms) override {
         using terminal::vt::ReadStatus;
         for (;;) {
-            if (input.empty())
-                return input_stays_open && timeout_ms >= 0 ? ReadStatus::Timeout : ReadStatus::Ended;
+            if (input.empty()) return input_stays_open && timeout_ms >= 0 ? ReadStatus::Timeout : ReadStatus::Ended;
             std::string chunk = std::move(input.front());
             input.pop_front();
             if (!chunk.empty()) {

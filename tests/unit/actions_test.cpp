@@ -9,8 +9,8 @@
 #include "fake_port.h"
 #include "frame_text.h"
 #include "launcher/launcher.h"
-#include "terminal/vt/modes.h"
 #include "terminal/vt/key_decoder.h"
+#include "terminal/vt/modes.h"
 
 namespace launcher {
 namespace {
@@ -77,36 +77,34 @@ TEST_P(CommandLineTest, RunsTheToolsCommandLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, CommandLineTest,
-    testing::Values(
-        CommandCase{"EditApplication", "1PAYROLL\r ", {{"obedit", "PAYROLL.OBA"}}},
-        CommandCase{"CompileApplication", "2PAYROLL\r ", {{"compile", "PAYROLL"}}},
-        CommandCase{"CreateMdfFile", "3 ", {{"obcmdf"}}},
-        CommandCase{"ConvertToDll", "4INVOICE\rINVLIB\r ", {{"ob2dll", "INVOICE.obc", "INVLIB.DLL"}}},
-        CommandCase{"EditDatabase", "5CUSTOMER\r ", {{"obdb", "CUSTOMER"}}},
-        CommandCase{"EditMessageFile", "6ERRORS\r ", {{"obedit", "ERRORS.MSG"}}},
-        CommandCase{"ExtensionTypedStaysInFront", "1A.B\r ", {{"obedit", "A.B.OBA"}}},
-        CommandCase{"SmallLettersStaySmall", "1payroll\r ", {{"obedit", "payroll.OBA"}}},
-        CommandCase{"ShellCharactersStayInTheName", "1a b;$(rm x)`y`\r ", {{"obedit", "a b;$(rm x)`y`.OBA"}}},
-        CommandCase{"QuoteInAName", "2it's\r ", {{"compile", "it's"}}},
-        CommandCase{"BlanksInBothNames", "4my prog\rmy lib\r ", {{"ob2dll", "my prog.obc", "my lib.DLL"}}},
-        CommandCase{"Cp437Name", "5caf\xC3\xA9\r ", {{"obdb", "caf\x82"}}},
-        CommandCase{"LeadingDashIsNeverAnOption", "5-rf\r ", {{"obdb", "./-rf"}}},
-        CommandCase{"LeadingDashesBeforeTheExtension", "1--help\r ", {{"obedit", "./--help.OBA"}}},
-        CommandCase{"LeadingDashInEitherName", "4-a\r-b\r ", {{"ob2dll", "./-a.obc", "./-b.DLL"}}},
-        CommandCase{"InnerDashStays", "2a-b\r ", {{"compile", "a-b"}}},
-        CommandCase{"LeadingPlusIsNeverACommand", "1+5\r ", {{"obedit", "./+5.OBA"}}},
-        CommandCase{"LeadingPlusInEitherName", "4+a\r+b\r ", {{"ob2dll", "./+a.obc", "./+b.DLL"}}},
-        CommandCase{"InnerPlusStays", "5a+b\r ", {{"obdb", "a+b"}}},
-        CommandCase{"EmptyNameRunsNothing", "1\r", {}},
-        CommandCase{"EmptyNameUnderKeyTwo", "2\r", {}},
-        CommandCase{"EmptyNameUnderKeyFive", "5\r", {}},
-        CommandCase{"EmptyNameUnderKeySix", "6\r", {}},
-        CommandCase{"EmptyFirstNameUnderKeyFour", "4\r", {}},
-        CommandCase{"EmptySecondNameUnderKeyFour", "4INVOICE\r\r", {}},
-        CommandCase{"OtherKeysSelectNothing", "q0!7\x1b[A3 ", {{"obcmdf"}}},
-        CommandCase{"OneActionAfterAnother",
-                    "q1A\r 3 2\r4B\rC\r ",
-                    {{"obedit", "A.OBA"}, {"obcmdf"}, {"ob2dll", "B.obc", "C.DLL"}}}),
+    testing::Values(CommandCase{"EditApplication", "1PAYROLL\r ", {{"obedit", "PAYROLL.OBA"}}},
+                    CommandCase{"CompileApplication", "2PAYROLL\r ", {{"compile", "PAYROLL"}}},
+                    CommandCase{"CreateMdfFile", "3 ", {{"obcmdf"}}},
+                    CommandCase{"ConvertToDll", "4INVOICE\rINVLIB\r ", {{"ob2dll", "INVOICE.obc", "INVLIB.DLL"}}},
+                    CommandCase{"EditDatabase", "5CUSTOMER\r ", {{"obdb", "CUSTOMER"}}},
+                    CommandCase{"EditMessageFile", "6ERRORS\r ", {{"obedit", "ERRORS.MSG"}}},
+                    CommandCase{"ExtensionTypedStaysInFront", "1A.B\r ", {{"obedit", "A.B.OBA"}}},
+                    CommandCase{"SmallLettersStaySmall", "1payroll\r ", {{"obedit", "payroll.OBA"}}},
+                    CommandCase{
+                        "ShellCharactersStayInTheName", "1a b;$(rm x)`y`\r ", {{"obedit", "a b;$(rm x)`y`.OBA"}}},
+                    CommandCase{"QuoteInAName", "2it's\r ", {{"compile", "it's"}}},
+                    CommandCase{"BlanksInBothNames", "4my prog\rmy lib\r ", {{"ob2dll", "my prog.obc", "my lib.DLL"}}},
+                    CommandCase{"Cp437Name", "5caf\xC3\xA9\r ", {{"obdb", "caf\x82"}}},
+                    CommandCase{"LeadingDashIsNeverAnOption", "5-rf\r ", {{"obdb", "./-rf"}}},
+                    CommandCase{"LeadingDashesBeforeTheExtension", "1--help\r ", {{"obedit", "./--help.OBA"}}},
+                    CommandCase{"LeadingDashInEitherName", "4-a\r-b\r ", {{"ob2dll", "./-a.obc", "./-b.DLL"}}},
+                    CommandCase{"InnerDashStays", "2a-b\r ", {{"compile", "a-b"}}},
+                    CommandCase{"LeadingPlusIsNeverACommand", "1+5\r ", {{"obedit", "./+5.OBA"}}},
+                    CommandCase{"LeadingPlusInEitherName", "4+a\r+b\r ", {{"ob2dll", "./+a.obc", "./+b.DLL"}}},
+                    CommandCase{"InnerPlusStays", "5a+b\r ", {{"obdb", "a+b"}}},
+                    CommandCase{"EmptyNameRunsNothing", "1\r", {}}, CommandCase{"EmptyNameUnderKeyTwo", "2\r", {}},
+                    CommandCase{"EmptyNameUnderKeyFive", "5\r", {}}, CommandCase{"EmptyNameUnderKeySix", "6\r", {}},
+                    CommandCase{"EmptyFirstNameUnderKeyFour", "4\r", {}},
+                    CommandCase{"EmptySecondNameUnderKeyFour", "4INVOICE\r\r", {}},
+                    CommandCase{"OtherKeysSelectNothing", "q0!7\x1b[A3 ", {{"obcmdf"}}},
+                    CommandCase{"OneActionAfterAnother",
+                                "q1A\r 3 2\r4B\rC\r ",
+                                {{"obedit", "A.OBA"}, {"obcmdf"}, {"ob2dll", "B.obc", "C.DLL"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionsTest, XOnTheTitleScreenOnlyOpensTheMenu) {
@@ -207,28 +205,24 @@ TEST_P(LimitTest, LongerThan124CharactersIsAFailure) {
     EXPECT_EQ(port.runs.size(), c.runs ? 1u : 0u);
     EXPECT_EQ(status, c.runs ? 0 : 1);
     EXPECT_EQ(program.Shows("Illegal function call in module OBMENU   at address "), !c.runs);
-    EXPECT_EQ(port.complaints, c.runs ? std::vector<std::string>{}
-                                      : std::vector<std::string>{"obmenu: the command line is longer than 124 characters"});
+    EXPECT_EQ(port.complaints,
+              c.runs ? std::vector<std::string>{}
+                     : std::vector<std::string>{"obmenu: the command line is longer than 124 characters"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LimitTest,
-                         testing::Values(LimitCase{"Key1Runs113", '1', 113, 0, true},
-                                         LimitCase{"Key1Fails114", '1', 114, 0, false},
-                                         LimitCase{"Key6Runs113", '6', 113, 0, true},
-                                         LimitCase{"Key6Fails114", '6', 114, 0, false},
-                                         LimitCase{"Key2Runs116", '2', 116, 0, true},
-                                         LimitCase{"Key2Fails117", '2', 117, 0, false},
-                                         LimitCase{"Key5Runs119", '5', 119, 0, true},
-                                         LimitCase{"Key5Fails120", '5', 120, 0, false},
-                                         LimitCase{"Key4Runs54And54", '4', 54, 54, true},
-                                         LimitCase{"Key4Fails54And55", '4', 54, 55, false},
-                                         LimitCase{"Key4Runs100And8", '4', 100, 8, true},
-                                         LimitCase{"Key4Fails100And9", '4', 100, 9, false},
-                                         LimitCase{"Key1Runs113Dashed", '1', 113, 0, true, true},
-                                         LimitCase{"Key1Fails114Dashed", '1', 114, 0, false, true},
-                                         LimitCase{"Key4Runs54And54Dashed", '4', 54, 54, true, true},
-                                         LimitCase{"Key4Fails54And55Dashed", '4', 54, 55, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LimitTest,
+    testing::Values(LimitCase{"Key1Runs113", '1', 113, 0, true}, LimitCase{"Key1Fails114", '1', 114, 0, false},
+                    LimitCase{"Key6Runs113", '6', 113, 0, true}, LimitCase{"Key6Fails114", '6', 114, 0, false},
+                    LimitCase{"Key2Runs116", '2', 116, 0, true}, LimitCase{"Key2Fails117", '2', 117, 0, false},
+                    LimitCase{"Key5Runs119", '5', 119, 0, true}, LimitCase{"Key5Fails120", '5', 120, 0, false},
+                    LimitCase{"Key4Runs54And54", '4', 54, 54, true}, LimitCase{"Key4Fails54And55", '4', 54, 55, false},
+                    LimitCase{"Key4Runs100And8", '4', 100, 8, true}, LimitCase{"Key4Fails100And9", '4', 100, 9, false},
+                    LimitCase{"Key1Runs113Dashed", '1', 113, 0, true, true},
+                    LimitCase{"Key1Fails114Dashed", '1', 114, 0, false, true},
+                    LimitCase{"Key4Runs54And54Dashed", '4', 54, 54, true, true},
+                    LimitCase{"Key4Fails54And55Dashed", '4', 54, 55, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionsTest, TheLimitIsOnTheCommandLineNotOnItsQuotedForm) {
     FakePort port;
@@ -282,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{{terminal::RunStatus::NoMemory, "/bin/sh", "Cannot allocate memory"},
                               "Out of memory",
                               "cannot start the command interpreter \"/bin/sh\": Cannot allocate memory"},
-                    StartCase{{terminal::RunStatus::CannotStart}, "Illegal function call",
+                    StartCase{{terminal::RunStatus::CannotStart},
+                              "Illegal function call",
                               "cannot start the command interpreter"}));
 
 TEST(ActionsTest, CtrlCInANamePromptEndsWithBreak) {

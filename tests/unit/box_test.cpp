@@ -230,19 +230,19 @@ std::vector<std::string> FiveLines(const char* y1, const char* x1, const char* y
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptors, RejectedBoxTest,
-    testing::Values(
-        RejectedCase{"TopRowZero", "000510202 ", FiveLines(" 0 ", " 5 ", " 10 ", " 20 ")},
-        RejectedCase{"EqualRowsColumnsNotExamined", "107010202 ", FiveLines(" 10 ", " 70 ", " 10 ", " 20 ")},
-        RejectedCase{"TopBelowBottom", "120510202 ", FiveLines(" 12 ", " 5 ", " 10 ", " 20 ")},
-        RejectedCase{"BottomRowTwentyFive", "221025302 ", FiveLines(" 22 ", " 10 ", " 25 ", " 30 ")},
-        RejectedCase{"NegativeTopRow", "-10510202 ", FiveLines("-1 ", " 5 ", " 10 ", " 20 ")},
-        RejectedCase{"TwoLettersAsTopRow", "AB0510202 ", FiveLines(" 0 ", " 5 ", " 10 ", " 20 ")},
-        RejectedCase{"TwoLettersAsBottomRow", "0510AB202 ", FiveLines(" 5 ", " 10 ", " 0 ", " 20 ")},
-        RejectedCase{"LeftRightOfRight", "057010202 ", {"oops2!"}},
-        RejectedCase{"RightColumnEightyOne", "051010812 ", {"oops2!"}},
-        RejectedCase{"LeftColumnZero", "050010202 ", {"oops2!"}},
-        RejectedCase{"EqualColumns", "052010202 ", {"oops2!"}},
-        RejectedCase{"TwoLettersAsLeftColumn", "05AB10202 ", {"oops2!"}}),
+    testing::Values(RejectedCase{"TopRowZero", "000510202 ", FiveLines(" 0 ", " 5 ", " 10 ", " 20 ")},
+                    RejectedCase{"EqualRowsColumnsNotExamined", "107010202 ",
+                                 FiveLines(" 10 ", " 70 ", " 10 ", " 20 ")},
+                    RejectedCase{"TopBelowBottom", "120510202 ", FiveLines(" 12 ", " 5 ", " 10 ", " 20 ")},
+                    RejectedCase{"BottomRowTwentyFive", "221025302 ", FiveLines(" 22 ", " 10 ", " 25 ", " 30 ")},
+                    RejectedCase{"NegativeTopRow", "-10510202 ", FiveLines("-1 ", " 5 ", " 10 ", " 20 ")},
+                    RejectedCase{"TwoLettersAsTopRow", "AB0510202 ", FiveLines(" 0 ", " 5 ", " 10 ", " 20 ")},
+                    RejectedCase{"TwoLettersAsBottomRow", "0510AB202 ", FiveLines(" 5 ", " 10 ", " 0 ", " 20 ")},
+                    RejectedCase{"LeftRightOfRight", "057010202 ", {"oops2!"}},
+                    RejectedCase{"RightColumnEightyOne", "051010812 ", {"oops2!"}},
+                    RejectedCase{"LeftColumnZero", "050010202 ", {"oops2!"}},
+                    RejectedCase{"EqualColumns", "052010202 ", {"oops2!"}},
+                    RejectedCase{"TwoLettersAsLeftColumn", "05AB10202 ", {"oops2!"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoxTest, TheColumnDiagnosticStandsAtTheCursor) {

@@ -39,9 +39,8 @@ TEST(Cp437, GlyphsOfThePc) {
         std::string_view utf8;
     };
     const Glyph kGlyphs[] = {
-        {0, " "},   {1, "☺"},   {3, "♥"},   {24, "↑"},  {31, "▼"},  {127, "⌂"}, {128, "Ç"},
-        {130, "é"}, {176, "░"}, {201, "╔"}, {205, "═"}, {219, "█"}, {225, "ß"}, {254, "■"},
-        {255, "\u00A0"},
+        {0, " "},   {1, "☺"},   {3, "♥"},   {24, "↑"},  {31, "▼"},  {127, "⌂"}, {128, "Ç"},      {130, "é"},
+        {176, "░"}, {201, "╔"}, {205, "═"}, {219, "█"}, {225, "ß"}, {254, "■"}, {255, "\u00A0"},
     };
     for (const Glyph& glyph : kGlyphs) {
         EXPECT_EQ(Cp437GlyphUtf8(glyph.code), glyph.utf8) << int{glyph.code};
@@ -71,8 +70,8 @@ TEST(Cp437, AsciiStandIns) {
 }
 
 TEST(Cp437, CharactersWithoutACode) {
-    for (const char32_t code_point : {U'\u0000', U'\u0001', U'\u001F', U'\u007F', U'\u263A', U'\u2302', U'\u4E2D',
-                                      U'\U0001F600'}) {
+    for (const char32_t code_point :
+         {U'\u0000', U'\u0001', U'\u001F', U'\u007F', U'\u263A', U'\u2302', U'\u4E2D', U'\U0001F600'}) {
         EXPECT_EQ(Cp437FromCodePoint(code_point), std::nullopt) << static_cast<unsigned>(code_point);
     }
     EXPECT_EQ(Cp437FromCodePoint(U'\u00A0'), 255);

@@ -95,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, EditKeyTest,
     testing::Values(
         EditCase{"Enter", {"ABC", kEnter}, "ABC"}, EditCase{"EnterOnAnEmptyLine", {kEnter}, ""},
-        EditCase{"Backspace", {"ABC", kBackspace, kEnter}, "AB"},
-        EditCase{"BackspaceAsCtrlH", {"ABC\b", kEnter}, "AB"},
+        EditCase{"Backspace", {"ABC", kBackspace, kEnter}, "AB"}, EditCase{"BackspaceAsCtrlH", {"ABC\b", kEnter}, "AB"},
         EditCase{"BackspaceInTheMiddle", {"ABC", kLeft, kBackspace, kEnter}, "AC"},
         EditCase{"BackspaceAtTheStartDeletesUnderTheCursor", {"ABC", kHome, kBackspace, kEnter}, "BC"},
         EditCase{"BackspaceOnAnEmptyLine", {kBackspace, kEnter}, ""},
@@ -152,13 +151,17 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"AnswersTypeNothing", {"AB\x1b[?1u\x1b[?2026;2$y\x1b[12;40RC", kEnter}, "ABC"},
         EditCase{"ModifyOtherKeysName", {"\x1b[27;2;78~e\x1b[27;2;87~", "\x1b[27;5;13~"}, "NeW"},
         EditCase{"KeyboardProtocolName", {"\x1b[110;2u\x1b[110;2:3u\x1b[101u\x1b[119:87;2u", "\x1b[13u"}, "NeW"},
-        EditCase{"KeyboardProtocolText", {"\x1b[99;2;67u\x1b[97;;225u\x1b[102u\x1b[57414u"}, "C\xA0" "f"},
-        EditCase{"KeypadEditingKeys", {"abcdef", "\x1b[57423u", "\x1b[57418u", "\x1b[57426u", "\x1b[57424u", "g\x1b[13u"},
+        EditCase{"KeyboardProtocolText",
+                 {"\x1b[99;2;67u\x1b[97;;225u\x1b[102u\x1b[57414u"},
+                 "C\xA0"
+                 "f"},
+        EditCase{"KeypadEditingKeys",
+                 {"abcdef", "\x1b[57423u", "\x1b[57418u", "\x1b[57426u", "\x1b[57424u", "g\x1b[13u"},
                  "acdefg"},
         EditCase{"EscNeedsNoPauseInTheKeyboardProtocol", {"OLDNAME\x1b[27uNEW\x1b[13u"}, "NEW"},
         EditCase{"KeyboardProtocolAltLetterRingsTheBell", {"A", "\x1b[98;3u", "B", kEnter}, "AB", true},
-        EditCase{"StInsertDeleteAndCtrlEnd",
-                 {"abcdef", kHome, "\x1b[P", "\x1b[4h", "XY", kRight, "\x1b[J", kEnter}, "XYb"}),
+        EditCase{
+            "StInsertDeleteAndCtrlEnd", {"abcdef", kHome, "\x1b[P", "\x1b[4h", "XY", kRight, "\x1b[J", kEnter}, "XYb"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The cursor while a key is awaited ----
@@ -220,16 +223,16 @@ TEST_P(InsertModeTest, KeyLeavesInsertModeOnOrOff) {
     EXPECT_EQ(port.waits.back(), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, InsertModeTest,
-    testing::Values(ModeCase{"Home", kHome, kUnderline}, ModeCase{"End", kEnd, kUnderline},
-                    ModeCase{"Left", kLeft, kUnderline}, ModeCase{"Right", kRight, kUnderline},
-                    ModeCase{"CtrlLeft", kCtrlLeft, kUnderline}, ModeCase{"CtrlRight", kCtrlRight, kUnderline},
-                    ModeCase{"CtrlEnd", kCtrlEnd, kUnderline}, ModeCase{"Esc", kEsc, kUnderline},
-                    ModeCase{"Delete", kDelete, kBlock}, ModeCase{"Backspace", kBackspace, kBlock},
-                    ModeCase{"Tab", kTab, kBlock}, ModeCase{"TypedCharacter", "x", kBlock},
-                    ModeCase{"F1", kF1, kBlock}, ModeCase{"Up", kUp, kBlock}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, InsertModeTest,
+                         testing::Values(ModeCase{"Home", kHome, kUnderline}, ModeCase{"End", kEnd, kUnderline},
+                                         ModeCase{"Left", kLeft, kUnderline}, ModeCase{"Right", kRight, kUnderline},
+                                         ModeCase{"CtrlLeft", kCtrlLeft, kUnderline},
+                                         ModeCase{"CtrlRight", kCtrlRight, kUnderline},
+                                         ModeCase{"CtrlEnd", kCtrlEnd, kUnderline}, ModeCase{"Esc", kEsc, kUnderline},
+                                         ModeCase{"Delete", kDelete, kBlock}, ModeCase{"Backspace", kBackspace, kBlock},
+                                         ModeCase{"Tab", kTab, kBlock}, ModeCase{"TypedCharacter", "x", kBlock},
+                                         ModeCase{"F1", kF1, kBlock}, ModeCase{"Up", kUp, kBlock}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The length limit and typed-ahead groups ----
 
@@ -305,7 +308,8 @@ TEST_P(BellTest, RingsOncePerBatchOfKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Batches, BellTest,
     testing::Values(BellCase{"APasteIntoAFullLine", {kFull, "", std::string(4096, 'b'), "", kEnter}, kFull, 1},
-                    BellCase{"RefusedKeysReadTogether", {"A", "", kUp + kPageDown + kAltUp + "\x01", "", kEnter}, "A", 1},
+                    BellCase{
+                        "RefusedKeysReadTogether", {"A", "", kUp + kPageDown + kAltUp + "\x01", "", kEnter}, "A", 1},
                     BellCase{"OnePerRead", {"A", "", kUp, "", kPageDown, "", kEnter}, "A", 2},
                     BellCase{"NoneWithoutARefusal", {"A", "", kF1, "", kEnter}, "A", 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -68,19 +68,18 @@ TEST_P(AttributeTest, TextIsWrittenInTheAttributeOfTheColours) {
     EXPECT_EQ(screen.Attribute(), c.attr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, AttributeTest,
-    testing::Values(ColourCase{"WhiteOnLightRedShowsRed", 7, 0, 15, 12, 0x4F},
-                    ColourCase{"ForegroundOnlyKeepsBlack", 14, 0, 9, -1, 0x09},
-                    ColourCase{"ForegroundOnlyKeepsCyan", 15, 3, 14, -1, 0x3E},
-                    ColourCase{"BlackOnGrey", 7, 0, 0, 7, 0x70},
-                    ColourCase{"SixteenBlinksBlack", 7, 0, 16, 0, 0x80},
-                    ColourCase{"TwentyOneBlinksMagenta", 7, 0, 21, 1, 0x95},
-                    ColourCase{"ThirtyOneBlinksWhite", 7, 0, 31, 7, 0xFF},
-                    ColourCase{"BackgroundEightIsBlack", 7, 0, 7, 8, 0x07},
-                    ColourCase{"BackgroundFifteenIsGrey", 7, 0, 1, 15, 0x71},
-                    ColourCase{"BackgroundNineIsBlue", 7, 0, 12, 9, 0x1C}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colours, AttributeTest,
+                         testing::Values(ColourCase{"WhiteOnLightRedShowsRed", 7, 0, 15, 12, 0x4F},
+                                         ColourCase{"ForegroundOnlyKeepsBlack", 14, 0, 9, -1, 0x09},
+                                         ColourCase{"ForegroundOnlyKeepsCyan", 15, 3, 14, -1, 0x3E},
+                                         ColourCase{"BlackOnGrey", 7, 0, 0, 7, 0x70},
+                                         ColourCase{"SixteenBlinksBlack", 7, 0, 16, 0, 0x80},
+                                         ColourCase{"TwentyOneBlinksMagenta", 7, 0, 21, 1, 0x95},
+                                         ColourCase{"ThirtyOneBlinksWhite", 7, 0, 31, 7, 0xFF},
+                                         ColourCase{"BackgroundEightIsBlack", 7, 0, 7, 8, 0x07},
+                                         ColourCase{"BackgroundFifteenIsGrey", 7, 0, 1, 15, 0x71},
+                                         ColourCase{"BackgroundNineIsBlue", 7, 0, 12, 9, 0x1C}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenTest, StartsInLightGreyOnBlack) {
     Screen screen;
@@ -172,19 +171,18 @@ TEST_P(WriteTextTest, StartsWhereTheRuleSays) {
     ExpectCursorAt(screen, c.end_row, c.end_column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rule, WriteTextTest,
-    testing::Values(WriteCase{"FromColumnOneAFullRow", 1, 80, 5, 1, 5, 81},
-                    WriteCase{"FromColumnOneRunsOn", 1, 100, 5, 1, 6, 21},
-                    WriteCase{"FromColumnOneLongRunsOn", 1, 300, 5, 1, 8, 61},
-                    WriteCase{"ExactlyFitsTheRow", 2, 79, 5, 2, 5, 81},
-                    WriteCase{"OneTooManyForTheRow", 2, 80, 6, 1, 6, 81},
-                    WriteCase{"FitsFromColumnSeventy", 70, 11, 5, 70, 5, 81},
-                    WriteCase{"DoesNotFitFromColumnSeventy", 70, 12, 6, 1, 6, 13},
-                    WriteCase{"LongFromMidRow", 40, 256, 6, 1, 9, 17},
-                    WriteCase{"OneCharacterInTheLastColumn", 80, 1, 5, 80, 5, 81},
-                    WriteCase{"FromThePendingPlace", 81, 1, 5, 1, 5, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rule, WriteTextTest,
+                         testing::Values(WriteCase{"FromColumnOneAFullRow", 1, 80, 5, 1, 5, 81},
+                                         WriteCase{"FromColumnOneRunsOn", 1, 100, 5, 1, 6, 21},
+                                         WriteCase{"FromColumnOneLongRunsOn", 1, 300, 5, 1, 8, 61},
+                                         WriteCase{"ExactlyFitsTheRow", 2, 79, 5, 2, 5, 81},
+                                         WriteCase{"OneTooManyForTheRow", 2, 80, 6, 1, 6, 81},
+                                         WriteCase{"FitsFromColumnSeventy", 70, 11, 5, 70, 5, 81},
+                                         WriteCase{"DoesNotFitFromColumnSeventy", 70, 12, 6, 1, 6, 13},
+                                         WriteCase{"LongFromMidRow", 40, 256, 6, 1, 9, 17},
+                                         WriteCase{"OneCharacterInTheLastColumn", 80, 1, 5, 80, 5, 81},
+                                         WriteCase{"FromThePendingPlace", 81, 1, 5, 1, 5, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenTest, EmptyTextWritesNothingAndStays) {
     Screen screen;

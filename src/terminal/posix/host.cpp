@@ -1,10 +1,10 @@
 #include "terminal/posix/host.h"
 
+#include <langinfo.h>
+#include <unistd.h>
 #include <clocale>
 #include <csignal>
 #include <cstring>
-#include <langinfo.h>
-#include <unistd.h>
 
 #include <utility>
 

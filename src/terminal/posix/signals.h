@@ -1,9 +1,9 @@
 #pragma once
 // Signals as events: handlers only note the signal and wake the main loop
 // through a pipe, so that every blocking wait can see them without races.
-#include <csignal>
 #include <sys/types.h>
 #include <termios.h>
+#include <csignal>
 
 #include <string_view>
 #include <utility>

@@ -4,12 +4,12 @@
 // anything of the job reads the keyboard and still hears terminating signals.
 #include "terminal/posix/spawn.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <spawn.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -122,8 +122,8 @@ void StopWithJob(StopFor stop) {
     termios running{}, stopped{};
     const bool noted = from_outside && tcgetattr(STDIN_FILENO, &running) == 0;
     StopJob(from_outside);
-    const bool kept = noted && tcgetattr(STDIN_FILENO, &stopped) == 0 &&
-                      std::memcmp(&running, &stopped, sizeof running) == 0;
+    const bool kept =
+        noted && tcgetattr(STDIN_FILENO, &stopped) == 0 && std::memcmp(&running, &stopped, sizeof running) == 0;
     StopWithCommand(from_outside);
     if (kept) tcsetattr(STDIN_FILENO, TCSANOW, &running);
     for (const JobProcess& process : FindJob(JobPart::All)) process.Signal(SIGCONT);

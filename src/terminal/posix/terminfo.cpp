@@ -67,8 +67,8 @@ struct ModifiedKey {
     KeyCode code;
 };
 constexpr ModifiedKey kModifiedKeys[] = {
-    {"kUP", KeyCode::Up},     {"kDN", KeyCode::Down},   {"kLFT", KeyCode::Left},     {"kRIT", KeyCode::Right},
-    {"kHOM", KeyCode::Home},  {"kEND", KeyCode::End},   {"kPRV", KeyCode::PageUp},   {"kNXT", KeyCode::PageDown},
+    {"kUP", KeyCode::Up},     {"kDN", KeyCode::Down},   {"kLFT", KeyCode::Left},   {"kRIT", KeyCode::Right},
+    {"kHOM", KeyCode::Home},  {"kEND", KeyCode::End},   {"kPRV", KeyCode::PageUp}, {"kNXT", KeyCode::PageDown},
     {"kIC", KeyCode::Insert}, {"kDC", KeyCode::Delete},
 };
 constexpr int kFirstModifier = 3;  // Alt; 2 is Shift, the name alone
@@ -77,12 +77,12 @@ constexpr int kFunctionKeys = 12;
 
 std::vector<NamedKey> NamedKeys() {
     std::vector<NamedKey> keys = {
-        {"kcuu1", KeyEvent::Key(KeyCode::Up)},       {"kcud1", KeyEvent::Key(KeyCode::Down)},
-        {"kcuf1", KeyEvent::Key(KeyCode::Right)},    {"kcub1", KeyEvent::Key(KeyCode::Left)},
-        {"khome", KeyEvent::Key(KeyCode::Home)},     {"kend", KeyEvent::Key(KeyCode::End)},
-        {"kpp", KeyEvent::Key(KeyCode::PageUp)},     {"knp", KeyEvent::Key(KeyCode::PageDown)},
-        {"kich1", KeyEvent::Key(KeyCode::Insert)},   {"kdch1", KeyEvent::Key(KeyCode::Delete)},
-        {"kcbt", KeyEvent::Key(KeyCode::BackTab)},   {"kent", KeyEvent::Char(kEnter)},
+        {"kcuu1", KeyEvent::Key(KeyCode::Up)},     {"kcud1", KeyEvent::Key(KeyCode::Down)},
+        {"kcuf1", KeyEvent::Key(KeyCode::Right)},  {"kcub1", KeyEvent::Key(KeyCode::Left)},
+        {"khome", KeyEvent::Key(KeyCode::Home)},   {"kend", KeyEvent::Key(KeyCode::End)},
+        {"kpp", KeyEvent::Key(KeyCode::PageUp)},   {"knp", KeyEvent::Key(KeyCode::PageDown)},
+        {"kich1", KeyEvent::Key(KeyCode::Insert)}, {"kdch1", KeyEvent::Key(KeyCode::Delete)},
+        {"kcbt", KeyEvent::Key(KeyCode::BackTab)}, {"kent", KeyEvent::Char(kEnter)},
     };
     for (int number = 1; number <= kFunctionKeys; ++number) {
         keys.push_back({"kf" + std::to_string(number), KeyEvent::Fn(number)});

@@ -38,10 +38,10 @@ void Conversation::Take(const KeyEvent& answer, Renderer& renderer, std::string&
         Push(out);
         break;
     case KeyEvent::Kind::ModeReport:
-        if (answer.mode == kSynchronizedMode) synchronized_ = answer.mode_value == kModeSet || answer.mode_value == kModeReset;
+        if (answer.mode == kSynchronizedMode)
+            synchronized_ = answer.mode_value == kModeSet || answer.mode_value == kModeReset;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -86,10 +86,10 @@ private:
         if (bytes.size() == 1) return settle_ ? Take(1, KeyEvent::Char(kEscape)) : Wait();
         const unsigned char second = At(bytes, 1);
         switch (second) {
-            case '[': return Csi(bytes);
-            case 'O': return Ss3(bytes);
-            case kEscape: return DoubleEscape(bytes);
-            default: break;
+        case '[': return Csi(bytes);
+        case 'O': return Ss3(bytes);
+        case kEscape: return DoubleEscape(bytes);
+        default: break;
         }
         if (const auto string = StringAfter(second)) return Skip(2, *string);
         return Take(1, KeyEvent::Char(kEscape));
@@ -148,9 +148,9 @@ private:
     // A sequence without its final byte never makes an event.
     Step Incomplete(const Sequence& sequence) const {
         switch (sequence.end) {
-            case Sequence::End::Unfinished: return settle_ ? Take(sequence.length) : Wait();
-            case Sequence::End::Runaway: return Skip(sequence.length, Skipping::SequenceTail);
-            default: return Take(sequence.length);
+        case Sequence::End::Unfinished: return settle_ ? Take(sequence.length) : Wait();
+        case Sequence::End::Runaway: return Skip(sequence.length, Skipping::SequenceTail);
+        default: return Take(sequence.length);
         }
     }
 

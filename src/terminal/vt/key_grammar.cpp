@@ -98,13 +98,13 @@ bool Parameters::Within(std::initializer_list<std::size_t> most_values) const {
 
 std::optional<KeyDecoder::Skipping> StringAfter(unsigned char introducer) {
     switch (introducer) {
-        case ']': return KeyDecoder::Skipping::OscString;
-        case 'P':  // DCS
-        case '_':  // APC
-        case '^':  // PM
-        case 'X':  // SOS
-            return KeyDecoder::Skipping::String;
-        default: return std::nullopt;
+    case ']': return KeyDecoder::Skipping::OscString;
+    case 'P':  // DCS
+    case '_':  // APC
+    case '^':  // PM
+    case 'X':  // SOS
+        return KeyDecoder::Skipping::String;
+    default: return std::nullopt;
     }
 }
 

@@ -23,10 +23,10 @@ std::optional<KeyEvent> CommonFinal(unsigned char final) {
     if (final >= 'A' && final <= 'D') return Arrow(final - 'A');
     if (final >= 'P' && final <= 'S') return KeyEvent::Fn(final - 'P' + 1);
     switch (final) {
-        case 'H': return KeyEvent::Key(KeyCode::Home);
-        case 'F': return KeyEvent::Key(KeyCode::End);
-        case 'E': return KeyEvent::Key(KeyCode::Begin);
-        default: return std::nullopt;
+    case 'H': return KeyEvent::Key(KeyCode::Home);
+    case 'F': return KeyEvent::Key(KeyCode::End);
+    case 'E': return KeyEvent::Key(KeyCode::Begin);
+    default: return std::nullopt;
     }
 }
 
@@ -34,9 +34,9 @@ std::optional<KeyEvent> CsiFinal(unsigned char final) {
     if (auto event = CommonFinal(final)) return event;
     if (final >= 'a' && final <= 'd') return Arrow(final - 'a', {.shift = true});
     switch (final) {
-        case 'G': return KeyEvent::Key(KeyCode::Begin);
-        case 'Z': return KeyEvent::Key(KeyCode::BackTab);
-        default: return std::nullopt;
+    case 'G': return KeyEvent::Key(KeyCode::Begin);
+    case 'Z': return KeyEvent::Key(KeyCode::BackTab);
+    default: return std::nullopt;
     }
 }
 
@@ -51,13 +51,15 @@ std::optional<KeyEvent> Ss3Final(unsigned char final) {
 
 std::optional<KeyEvent> KeyOfNumber(int number) {
     switch (number) {
-        case 1: case 7: return KeyEvent::Key(KeyCode::Home);
-        case 2: return KeyEvent::Key(KeyCode::Insert);
-        case 3: return KeyEvent::Key(KeyCode::Delete);
-        case 4: case 8: return KeyEvent::Key(KeyCode::End);
-        case 5: return KeyEvent::Key(KeyCode::PageUp);
-        case 6: return KeyEvent::Key(KeyCode::PageDown);
-        default: break;
+    case 1:
+    case 7: return KeyEvent::Key(KeyCode::Home);
+    case 2: return KeyEvent::Key(KeyCode::Insert);
+    case 3: return KeyEvent::Key(KeyCode::Delete);
+    case 4:
+    case 8: return KeyEvent::Key(KeyCode::End);
+    case 5: return KeyEvent::Key(KeyCode::PageUp);
+    case 6: return KeyEvent::Key(KeyCode::PageDown);
+    default: break;
     }
     struct FunctionRun {
         int first_number;
@@ -65,7 +67,8 @@ std::optional<KeyEvent> KeyOfNumber(int number) {
         int count;
     };
     // The numbers skip 16, 22, 27 and 30.
-    static constexpr std::array<FunctionRun, 5> kRuns = {{{11, 1, 5}, {17, 6, 5}, {23, 11, 4}, {28, 15, 2}, {31, 17, 4}}};
+    static constexpr std::array<FunctionRun, 5> kRuns = {
+        {{11, 1, 5}, {17, 6, 5}, {23, 11, 4}, {28, 15, 2}, {31, 17, 4}}};
     for (const FunctionRun& run : kRuns) {
         if (number >= run.first_number && number < run.first_number + run.count) {
             return KeyEvent::Fn(run.first_key + number - run.first_number);
@@ -77,10 +80,10 @@ std::optional<KeyEvent> KeyOfNumber(int number) {
 // What rxvt's endings add.
 Modifiers OfEnding(unsigned char final) {
     switch (final) {
-        case '$': return {.shift = true};
-        case '^': return {.ctrl = true};
-        case '@': return {.shift = true, .ctrl = true};
-        default: return {};
+    case '$': return {.shift = true};
+    case '^': return {.ctrl = true};
+    case '@': return {.shift = true, .ctrl = true};
+    default: return {};
     }
 }
 

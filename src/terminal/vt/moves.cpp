@@ -69,13 +69,9 @@ Move CursorMoves::Shortest(const Position& from, int row, int column, int rewrit
 void CursorMoves::Append(const Move& move, const Position& from, int row, int column, std::string& out) const {
     switch (move.way) {
     case Move::Way::Stay:
-    case Move::Way::Rewrite:
-        return;
-    case Move::Way::Position:
-        return AppendCursorPosition(row, column, out);
-    case Move::Way::Relative:
-        AppendVertical(row - from.row, out);
-        return AppendHorizontal(column - from.column, out);
+    case Move::Way::Rewrite: return;
+    case Move::Way::Position: return AppendCursorPosition(row, column, out);
+    case Move::Way::Relative: AppendVertical(row - from.row, out); return AppendHorizontal(column - from.column, out);
     case Move::Way::NewLines:
         if (row == from.row) out += '\r';
         for (int down = from.row; down < row; ++down) out += row_start_ == RowStart::LineFeed ? "\n" : "\r\n";

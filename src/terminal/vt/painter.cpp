@@ -141,9 +141,9 @@ int Painter::PaintRun(int row, int column, std::optional<std::uint8_t> attr) {
         Paint(keep, run);
         return end;
     }
-    const int erase_length = (erase == Way::EraseLine ? static_cast<int>(kEraseToRowEnd.size())
-                                                      : CountedLength(erased.reach - column)) +
-                             MoveLength(run.stayed, row, next);
+    const int erase_length =
+        (erase == Way::EraseLine ? static_cast<int>(kEraseToRowEnd.size()) : CountedLength(erased.reach - column)) +
+        MoveLength(run.stayed, row, next);
     const bool erasing = erase_length < keep_length + reach.spared;
     Paint(erasing ? erase : keep, erasing ? erased : run);
     return end;
@@ -167,9 +167,7 @@ void Painter::Paint(Way way, const Run& run) {
         out_ += glyph;
         AppendCounted(run.end - run.column - 1, kRepeat, out_);
         break;
-    case Way::EraseCharacters:
-        AppendCounted(run.reach - run.column, kEraseCharacters, out_);
-        break;
+    case Way::EraseCharacters: AppendCounted(run.reach - run.column, kEraseCharacters, out_); break;
     case Way::EraseLine:
         below = BlankBelow(run.row, run.cell);
         out_ += below ? kEraseToScreenEnd : kEraseToRowEnd;
@@ -220,8 +218,8 @@ int Painter::Spared(int row, int first, int length, const Cell& blank) const {
     if (canvas_.repeat && length > 1) own = std::min(own, 1 + CountedLength(length - 1));
     // Blanks in the colours of the cell before them are as well rewritten to get past.
     const bool recoloured = !canvas_.glyphs.Draws(At(row, first - 1).attr, blank);
-    const int past = recoloured || length > kLongestRewrite ? CountedLength(length)
-                                                           : std::min(length, CountedLength(length));
+    const int past =
+        recoloured || length > kLongestRewrite ? CountedLength(length) : std::min(length, CountedLength(length));
     return (recoloured ? kBackgroundChange : 0) + own - past;
 }
 

@@ -15,10 +15,10 @@ constexpr int kModifyOtherKeys = 27;  // CSI 27;modifiers;code ~
 constexpr int kFirstFunctional = 57344;  // kitty's first numbers for Esc, Enter, Tab, Backspace
 constexpr int kFirstEditing = 57348;     // Insert .. End
 constexpr int kFirstFunctionKey = 57364;
-constexpr int kFunctionKeys = 20;        // F1..F20; the protocol goes on to F35, a PC to F12
-constexpr int kFirstKeypad = 57399;      // KP_0 .. KP_SEPARATOR
+constexpr int kFunctionKeys = 20;    // F1..F20; the protocol goes on to F35, a PC to F12
+constexpr int kFirstKeypad = 57399;  // KP_0 .. KP_SEPARATOR
 constexpr int kFirstKeypadEditing = 57417;
-constexpr int kLastFunctional = 57454;   // the modifier keys end it
+constexpr int kLastFunctional = 57454;  // the modifier keys end it
 
 bool IsFunctional(int code) { return code >= kFirstFunctional && code <= kLastFunctional; }
 
@@ -30,14 +30,18 @@ std::optional<char32_t> ControlCode(char32_t c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 1;
     if (c >= '@' && c <= '_') return c - '@';
     switch (c) {
-        case ' ': case '2': return 0;
-        case '3': return kEscape;
-        case '4': return 28;
-        case '5': return 29;
-        case '6': case '~': return 30;
-        case '7': case '/': return 31;
-        case '8': case '?': return kDelete;
-        default: return std::nullopt;
+    case ' ':
+    case '2': return 0;
+    case '3': return kEscape;
+    case '4': return 28;
+    case '5': return 29;
+    case '6':
+    case '~': return 30;
+    case '7':
+    case '/': return 31;
+    case '8':
+    case '?': return kDelete;
+    default: return std::nullopt;
     }
 }
 
@@ -59,7 +63,8 @@ struct TypedCode {
 };
 
 std::optional<KeyEvent> TypedKey(const TypedCode& typed, Modifiers modifiers, bool utf8) {
-    if (typed.code == kTab && modifiers.shift) return KeyEvent::Key(KeyCode::BackTab, false, modifiers.alt, modifiers.ctrl);
+    if (typed.code == kTab && modifiers.shift)
+        return KeyEvent::Key(KeyCode::BackTab, false, modifiers.alt, modifiers.ctrl);
     // Enter, Tab, Esc and Backspace: Ctrl and Shift leave them what they are.
     if (IsControl(typed.code)) {
         const auto key = CharacterKey(typed.code, utf8);
@@ -84,20 +89,23 @@ std::optional<KeyEvent> TypedKey(const TypedCode& typed, Modifiers modifiers, bo
 
 std::optional<KeyEvent> FunctionalKey(int code, Modifiers modifiers, bool utf8) {
     static constexpr std::string_view kControls = "\x1b\r\t\x7f";
-    static constexpr std::array<KeyCode, 10> kEditing = {KeyCode::Insert, KeyCode::Delete, KeyCode::Left,
-                                                         KeyCode::Right,  KeyCode::Up,     KeyCode::Down,
-                                                         KeyCode::PageUp, KeyCode::PageDown, KeyCode::Home,
-                                                         KeyCode::End};
+    static constexpr std::array<KeyCode, 10> kEditing = {
+        KeyCode::Insert, KeyCode::Delete, KeyCode::Left,     KeyCode::Right, KeyCode::Up,
+        KeyCode::Down,   KeyCode::PageUp, KeyCode::PageDown, KeyCode::Home,  KeyCode::End};
     static constexpr std::string_view kKeypad = "0123456789./*-+\r=,";
     static constexpr std::array<KeyCode, 11> kKeypadEditing = {
         KeyCode::Left, KeyCode::Right, KeyCode::Up,     KeyCode::Down,   KeyCode::PageUp, KeyCode::PageDown,
         KeyCode::Home, KeyCode::End,   KeyCode::Insert, KeyCode::Delete, KeyCode::Begin};
-    const auto in = [code](int first, std::size_t count) { return code >= first && code < first + static_cast<int>(count); };
+    const auto in = [code](int first, std::size_t count) {
+        return code >= first && code < first + static_cast<int>(count);
+    };
     if (in(kFirstFunctional, kControls.size())) {
         return TypedKey({.code = static_cast<unsigned char>(kControls[code - kFirstFunctional])}, modifiers, utf8);
     }
-    if (in(kFirstEditing, kEditing.size())) return WithModifiers(KeyEvent::Key(kEditing[code - kFirstEditing]), modifiers);
-    if (in(kFirstFunctionKey, kFunctionKeys)) return WithModifiers(KeyEvent::Fn(code - kFirstFunctionKey + 1), modifiers);
+    if (in(kFirstEditing, kEditing.size()))
+        return WithModifiers(KeyEvent::Key(kEditing[code - kFirstEditing]), modifiers);
+    if (in(kFirstFunctionKey, kFunctionKeys))
+        return WithModifiers(KeyEvent::Fn(code - kFirstFunctionKey + 1), modifiers);
     if (in(kFirstKeypad, kKeypad.size())) {
         return WithModifiers(KeyEvent::Char(static_cast<std::uint8_t>(kKeypad[code - kFirstKeypad])), modifiers);
     }
@@ -143,7 +151,8 @@ std::vector<KeyEvent> ProtocolKeys(const Parameters& parameters, unsigned char f
     // Ctrl makes no text; a terminal that sent some would give the key without Ctrl.
     if (parameters.Value(2, 0) != 0 && !modifiers.ctrl) return TextKeys(parameters, modifiers, utf8);
     const auto value = [&](std::size_t index) { return static_cast<char32_t>(parameters.Value(0, index)); };
-    return Keys(TypedKey({.code = value(0), .shifted = value(1), .base = value(2), .unshifted = true}, modifiers, utf8));
+    return Keys(
+        TypedKey({.code = value(0), .shifted = value(1), .base = value(2), .unshifted = true}, modifiers, utf8));
 }
 
 }  // namespace terminal::vt

@@ -18,8 +18,7 @@ constexpr int kProbeRepeats = 1;
 
 }  // namespace
 
-Renderer::Renderer(bool utf8, Capabilities capabilities)
-    : glyphs_(Glyphs::For(utf8)), capabilities_(capabilities) {}
+Renderer::Renderer(bool utf8, Capabilities capabilities) : glyphs_(Glyphs::For(utf8)), capabilities_(capabilities) {}
 
 void Renderer::Forget() {
     known_.Clear();

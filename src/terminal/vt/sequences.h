@@ -12,18 +12,22 @@ inline constexpr std::string_view kResetColours = "\x1b[0m";
 inline constexpr std::string_view kHome = "\x1b[H";
 inline constexpr std::string_view kEraseToRowEnd = "\x1b[K";     // EL
 inline constexpr std::string_view kEraseToScreenEnd = "\x1b[J";  // ED
-inline constexpr std::string_view kIndex = "\x1b" "D";           // IND: a row down, never scrolling here
-inline constexpr std::string_view kReverseIndex = "\x1b" "M";    // RI: a row up
+inline constexpr std::string_view kIndex =
+    "\x1b"
+    "D";  // IND: a row down, never scrolling here
+inline constexpr std::string_view kReverseIndex =
+    "\x1b"
+    "M";  // RI: a row up
 // DECSCUSR for each CursorShape: the terminal's own, underline, block.
 inline constexpr std::string_view kCursorShapes[] = {"\x1b[0 q", "\x1b[3 q", "\x1b[1 q"};
 
 // The final bytes of sequences whose one parameter is a count that defaults to 1.
-inline constexpr char kCursorUp = 'A';          // CUU
-inline constexpr char kCursorDown = 'B';        // CUD
-inline constexpr char kCursorForward = 'C';     // CUF
-inline constexpr char kCursorBack = 'D';        // CUB
-inline constexpr char kEraseCharacters = 'X';   // ECH, in the current background
-inline constexpr char kRepeat = 'b';            // REP: the glyph written just before, again
+inline constexpr char kCursorUp = 'A';         // CUU
+inline constexpr char kCursorDown = 'B';       // CUD
+inline constexpr char kCursorForward = 'C';    // CUF
+inline constexpr char kCursorBack = 'D';       // CUB
+inline constexpr char kEraseCharacters = 'X';  // ECH, in the current background
+inline constexpr char kRepeat = 'b';           // REP: the glyph written just before, again
 
 // SGR parameters.
 inline constexpr int kNormalIntensity = 22;

@@ -34,14 +34,11 @@ Result VtPort::Write(const std::string& bytes) {
     if (bytes.empty()) return {};
     WriteResult written = stream_.Write(bytes);
     switch (written.status) {
-    case WriteStatus::Written:
-        host_.SetGivenBackAtOnce(conversation_.GivenBackAtOnce());
-        return {};
+    case WriteStatus::Written: host_.SetGivenBackAtOnce(conversation_.GivenBackAtOnce()); return {};
     case WriteStatus::Gone:
         // A terminal that stopped taking output when a terminating signal came is not gone.
         return {host_.TerminatingSignal() != 0 ? Outcome::Terminated : Outcome::Ended, {}};
-    case WriteStatus::Failed:
-        break;
+    case WriteStatus::Failed: break;
     }
     return {Outcome::Failed, std::move(written.error)};
 }
@@ -86,8 +83,7 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
             decoder_.Feed(bytes);
             got_input = true;
             return {};
-        case ReadStatus::Timeout:
-            return {};
+        case ReadStatus::Timeout: return {};
         case ReadStatus::Continued:
         case ReadStatus::Resized:
             if (status == ReadStatus::Continued) conversation_.Resume(pending_);
@@ -98,11 +94,8 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
             // The time limit holds across repaints, however many window changes come.
             if (Left(deadline, timeout_ms) == 0) return {};
             continue;
-        case ReadStatus::Terminated:
-            return {Outcome::Terminated, {}};
-        case ReadStatus::Ended:
-            ended_ = true;
-            return {};
+        case ReadStatus::Terminated: return {Outcome::Terminated, {}};
+        case ReadStatus::Ended: ended_ = true; return {};
         }
     }
 }

@@ -36,13 +36,12 @@ bool ConsoleReadsSequences() {
     DWORD mode = 0, written = 0;
     CONSOLE_SCREEN_BUFFER_INFO before{}, after{};
     constexpr std::wstring_view kReset = L"\x1b[m";
-    const bool read = GetConsoleMode(scratch, &mode) &&
-                      SetConsoleMode(scratch, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
-                      GetConsoleScreenBufferInfo(scratch, &before) &&
-                      WriteConsoleW(scratch, kReset.data(), kReset.size(), &written, nullptr) &&
-                      GetConsoleScreenBufferInfo(scratch, &after) &&
-                      after.dwCursorPosition.X == before.dwCursorPosition.X &&
-                      after.dwCursorPosition.Y == before.dwCursorPosition.Y;
+    const bool read =
+        GetConsoleMode(scratch, &mode) && SetConsoleMode(scratch, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+        GetConsoleScreenBufferInfo(scratch, &before) &&
+        WriteConsoleW(scratch, kReset.data(), kReset.size(), &written, nullptr) &&
+        GetConsoleScreenBufferInfo(scratch, &after) && after.dwCursorPosition.X == before.dwCursorPosition.X &&
+        after.dwCursorPosition.Y == before.dwCursorPosition.Y;
     CloseHandle(scratch);
     return read;
 }
@@ -85,8 +84,7 @@ bool ConsoleOutput::PaintCells(const Frame& frame, const Window& window) {
             }
             SMALL_RECT target{static_cast<SHORT>(window.left + first), static_cast<SHORT>(window.top + row),
                               static_cast<SHORT>(window.left + column - 1), static_cast<SHORT>(window.top + row)};
-            if (!WriteConsoleOutputW(out_, run.data(), COORD{static_cast<SHORT>(run.size()), 1}, COORD{0, 0},
-                                     &target))
+            if (!WriteConsoleOutputW(out_, run.data(), COORD{static_cast<SHORT>(run.size()), 1}, COORD{0, 0}, &target))
                 return false;
         }
     }
@@ -100,7 +98,8 @@ void ConsoleOutput::PlaceCursor(const Frame& frame, const Window& window) {
     if (frame.cursor_visible) {
         const int row = std::clamp(frame.cursor_row, 1, std::max(1, std::min(window.rows, kRows))) - 1;
         const int column = std::clamp(frame.cursor_column, 1, std::max(1, std::min(window.columns, kColumns))) - 1;
-        SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)});
+        SetConsoleCursorPosition(out_,
+                                 COORD{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)});
     }
     // Windows Terminal is given no cursor size, only the shape (DECSCUSR).
     // conhost takes both: a size that changes after the shape brings back
@@ -160,7 +159,8 @@ void ConsoleOutput::ClearOutside(const Window& window) {
     if (window.columns > kColumns)
         for (int row = 0; row < std::min(window.rows, kRows); ++row)
             fill(kColumns, static_cast<SHORT>(row), static_cast<DWORD>(window.columns - kColumns));
-    for (int row = kRows; row < window.rows; ++row) fill(0, static_cast<SHORT>(row), static_cast<DWORD>(window.columns));
+    for (int row = kRows; row < window.rows; ++row)
+        fill(0, static_cast<SHORT>(row), static_cast<DWORD>(window.columns));
 }
 
 void ConsoleOutput::Release() {

@@ -106,7 +106,8 @@ std::string Narrow(const std::wstring& text) {
 // The system's words for an error, without the line end it ends them with.
 std::string Described(DWORD error) {
     char* text = nullptr;
-    constexpr DWORD kFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    constexpr DWORD kFlags =
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     const DWORD length = FormatMessageA(kFlags, nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     if (text == nullptr) return {};
     std::string described(text, length);
@@ -146,7 +147,7 @@ ConsolePort::~ConsolePort() { RestoreModes(); }
 // is ours again too, whatever a command left.
 void ConsolePort::EnterRawMode() {
     const DWORD raw = found_input_mode_ & ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                  ENABLE_VIRTUAL_TERMINAL_INPUT};
+                                                 ENABLE_VIRTUAL_TERMINAL_INPUT};
     SetConsoleMode(in_, raw | ENABLE_WINDOW_INPUT);
     SetConsoleMode(out_, raw_output_mode_);
 }
@@ -247,7 +248,7 @@ RunResult ConsolePort::Run(const std::string& program, const std::vector<std::st
     RunStatus result = RunStatus::Finished;
     if (!started) {
         result = error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ? RunStatus::NoMemory
-                                                                                 : RunStatus::CannotStart;
+                                                                                : RunStatus::CannotStart;
     } else {
         HANDLE waits[2] = {process.hProcess, Control().wake};
         while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {

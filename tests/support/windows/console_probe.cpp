@@ -104,8 +104,10 @@ int Run(int count, wchar_t** arguments) {
         } else if ((option == L"set" || option == L"unset") && i + 1 < count) {
             const std::wstring variable = arguments[++i];
             const auto equals = variable.find(L'=');
-            if (option == L"set") SetEnvironmentVariableW(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1);
-            else SetEnvironmentVariableW(variable.c_str(), nullptr);
+            if (option == L"set")
+                SetEnvironmentVariableW(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1);
+            else
+                SetEnvironmentVariableW(variable.c_str(), nullptr);
         } else {
             return 2;
         }

@@ -28,13 +28,13 @@ TEST_P(ShellTextTest, EachArgumentIsOneArgumentExactlyAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShellTextTest,
-    testing::Values(ShellCase{"NoArguments", "obcmdf", {}, true, "obcmdf"},
-                    ShellCase{"TwoArguments", "ob2dll", {"INVOICE.obc", "INVLIB.DLL"}, true,
-                              "ob2dll 'INVOICE.obc' 'INVLIB.DLL'"},
-                    ShellCase{"ShellCharacters", "obedit", {"a b;$(rm x)`y`.OBA"}, true, "obedit 'a b;$(rm x)`y`.OBA'"},
-                    ShellCase{"Quote", "compile", {"it's"}, true, "compile 'it'\\''s'"},
-                    ShellCase{"Cp437InUtf8", "obdb", {"caf\x82"}, true, "obdb 'caf\xC3\xA9'"},
-                    ShellCase{"Cp437AsItIsElsewhere", "obdb", {"caf\x82"}, false, "obdb 'caf\x82'"}),
+    testing::Values(
+        ShellCase{"NoArguments", "obcmdf", {}, true, "obcmdf"},
+        ShellCase{"TwoArguments", "ob2dll", {"INVOICE.obc", "INVLIB.DLL"}, true, "ob2dll 'INVOICE.obc' 'INVLIB.DLL'"},
+        ShellCase{"ShellCharacters", "obedit", {"a b;$(rm x)`y`.OBA"}, true, "obedit 'a b;$(rm x)`y`.OBA'"},
+        ShellCase{"Quote", "compile", {"it's"}, true, "compile 'it'\\''s'"},
+        ShellCase{"Cp437InUtf8", "obdb", {"caf\x82"}, true, "obdb 'caf\xC3\xA9'"},
+        ShellCase{"Cp437AsItIsElsewhere", "obdb", {"caf\x82"}, false, "obdb 'caf\x82'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindInterpreter, IsTheFirstEntryThatBeginsWithComspecCaseForCase) {
@@ -43,7 +43,9 @@ TEST(FindInterpreter, IsTheFirstEntryThatBeginsWithComspecCaseForCase) {
               "/bin/dash");
 }
 
-TEST(FindInterpreter, WithoutComspecIsTheShell) { EXPECT_EQ(FindInterpreter({"PATH=/usr/bin", "comspec=/bin/small"}), "/bin/sh"); }
+TEST(FindInterpreter, WithoutComspecIsTheShell) {
+    EXPECT_EQ(FindInterpreter({"PATH=/usr/bin", "comspec=/bin/small"}), "/bin/sh");
+}
 
 }  // namespace
 }  // namespace terminal::posix

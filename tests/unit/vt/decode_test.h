@@ -59,7 +59,7 @@ struct DecodeCase {
     std::string name;
     std::string bytes;
     std::vector<KeyEvent> events;
-    bool utf8 = true;  // the locale's character set
+    bool utf8 = true;                         // the locale's character set
     std::vector<KeyString> key_strings = {};  // the terminal's own
 };
 

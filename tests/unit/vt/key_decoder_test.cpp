@@ -44,22 +44,14 @@ const DecodeCase kXterm[] = {
 INSTANTIATE_TEST_SUITE_P(Xterm, DecodeTest, testing::ValuesIn(kXterm), CaseName);
 
 const DecodeCase kXtermApplication[] = {
-    {"Up", "\x1bOA", {Key(KeyCode::Up)}},
-    {"Down", "\x1bOB", {Key(KeyCode::Down)}},
-    {"Right", "\x1bOC", {Key(KeyCode::Right)}},
-    {"Left", "\x1bOD", {Key(KeyCode::Left)}},
-    {"Home", "\x1bOH", {Key(KeyCode::Home)}},
-    {"End", "\x1bOF", {Key(KeyCode::End)}},
-    {"Begin", "\x1bOE", {Key(KeyCode::Begin)}},
-    {"KeypadEnter", "\x1bOM", {Char(13)}},
-    {"KeypadStar", "\x1bOj", {Char('*')}},
-    {"KeypadPlus", "\x1bOk", {Char('+')}},
-    {"KeypadMinus", "\x1bOm", {Char('-')}},
-    {"KeypadPoint", "\x1bOn", {Char('.')}},
-    {"KeypadSlash", "\x1bOo", {Char('/')}},
-    {"Keypad0", "\x1bOp", {Char('0')}},
-    {"Keypad5", "\x1bOu", {Char('5')}},
-    {"Keypad9", "\x1bOy", {Char('9')}},
+    {"Up", "\x1bOA", {Key(KeyCode::Up)}},       {"Down", "\x1bOB", {Key(KeyCode::Down)}},
+    {"Right", "\x1bOC", {Key(KeyCode::Right)}}, {"Left", "\x1bOD", {Key(KeyCode::Left)}},
+    {"Home", "\x1bOH", {Key(KeyCode::Home)}},   {"End", "\x1bOF", {Key(KeyCode::End)}},
+    {"Begin", "\x1bOE", {Key(KeyCode::Begin)}}, {"KeypadEnter", "\x1bOM", {Char(13)}},
+    {"KeypadStar", "\x1bOj", {Char('*')}},      {"KeypadPlus", "\x1bOk", {Char('+')}},
+    {"KeypadMinus", "\x1bOm", {Char('-')}},     {"KeypadPoint", "\x1bOn", {Char('.')}},
+    {"KeypadSlash", "\x1bOo", {Char('/')}},     {"Keypad0", "\x1bOp", {Char('0')}},
+    {"Keypad5", "\x1bOu", {Char('5')}},         {"Keypad9", "\x1bOy", {Char('9')}},
 };
 INSTANTIATE_TEST_SUITE_P(XtermApplication, DecodeTest, testing::ValuesIn(kXtermApplication), CaseName);
 
@@ -149,12 +141,9 @@ const DecodeCase kRxvt[] = {
 INSTANTIATE_TEST_SUITE_P(Rxvt, DecodeTest, testing::ValuesIn(kRxvt), CaseName);
 
 const DecodeCase kTmuxScreen[] = {
-    {"Home", "\x1b[1~", {Key(KeyCode::Home)}},
-    {"End", "\x1b[4~", {Key(KeyCode::End)}},
-    {"ApplicationUp", "\x1bOA", {Key(KeyCode::Up)}},
-    {"CtrlLeft", "\x1b[1;5D", {Key(KeyCode::Left, kCtrl)}},
-    {"ShiftF1", "\x1b[1;2P", {Fn(1, kShift)}},
-    {"EscapeAndLetterInOneWrite", "\x1bx", {kEsc, Char('x')}},
+    {"Home", "\x1b[1~", {Key(KeyCode::Home)}},       {"End", "\x1b[4~", {Key(KeyCode::End)}},
+    {"ApplicationUp", "\x1bOA", {Key(KeyCode::Up)}}, {"CtrlLeft", "\x1b[1;5D", {Key(KeyCode::Left, kCtrl)}},
+    {"ShiftF1", "\x1b[1;2P", {Fn(1, kShift)}},       {"EscapeAndLetterInOneWrite", "\x1bx", {kEsc, Char('x')}},
 };
 INSTANTIATE_TEST_SUITE_P(TmuxScreen, DecodeTest, testing::ValuesIn(kTmuxScreen), CaseName);
 
@@ -176,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(PlainBytes, DecodeTest, testing::ValuesIn(kPlainBytes),
 // same bytes as Esc typed just before the letter.
 const DecodeCase kEscapeThenKeys[] = {
     {"Letter", "\x1bx", {kEsc, Char('x')}},
-    {"Digit", "\x1b" "1", {kEsc, Char('1')}},
+    {"Digit",
+     "\x1b"
+     "1",
+     {kEsc, Char('1')}},
     {"Backspace", "\x1b\x7f", {kEsc, Char(8)}},
     {"CtrlH", "\x1b\x08", {kEsc, Char(8)}},
     {"Enter", "\x1b\r", {kEsc, Char(13)}},

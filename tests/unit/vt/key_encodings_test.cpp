@@ -225,7 +225,8 @@ const DecodeCase kAnswers[] = {
     {"ModeIsNotRxvtShift", "\x1b[?1;2$yx", {ModeAnswer(1, 2), Char('x')}},
     {"CursorPositionUnasked", "\x1b[12;40R", {Report(12, 40)}},
     {"RowOneUnaskedIsShiftF3", "\x1b[1;2R", {Fn(3, kShift)}},
-    {"BetweenKeys", "a\x1b[?1u\x1b[?2026;2$yb\x1b[24;80Rc",
+    {"BetweenKeys",
+     "a\x1b[?1u\x1b[?2026;2$yb\x1b[24;80Rc",
      {Char('a'), ProtocolAnswer(1), ModeAnswer(2026, 2), Char('b'), Report(24, 80), Char('c')}},
     {"AnsiModeIsNotTaken", "\x1b[4;2$yx", {Char('x')}},
     {"DeviceAttributesAreNotTaken", "\x1b[?62;22cx", {Char('x')}},
@@ -236,11 +237,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, DecodeTest, testing::ValuesIn(kAnswers), CaseN
 // A terminfo entry's key strings win where the tables read the bytes
 // otherwise; a single byte is the keyboard's own.
 const std::vector<KeyString> kCons25 = {
-    {"\x1b[M", Fn(1)},  {"\x1b[N", Fn(2)},  {"\x1b[O", Fn(3)},
-    {"\x1b[P", Fn(4)},  {"\x1b[L", Key(KeyCode::Insert)},
-    {"\x1b[H", Key(KeyCode::Home)}, {"\x7f", Key(KeyCode::Delete)},
+    {"\x1b[M", Fn(1)},
+    {"\x1b[N", Fn(2)},
+    {"\x1b[O", Fn(3)},
+    {"\x1b[P", Fn(4)},
+    {"\x1b[L", Key(KeyCode::Insert)},
+    {"\x1b[H", Key(KeyCode::Home)},
+    {"\x7f", Key(KeyCode::Delete)},
 };
-const std::vector<KeyString> kVt52 = {{"\x1b" "A", Key(KeyCode::Up)}, {"\x1bP", Fn(1)}};
+const std::vector<KeyString> kVt52 = {{"\x1b"
+                                       "A",
+                                       Key(KeyCode::Up)},
+                                      {"\x1bP", Fn(1)}};
 const std::vector<KeyString> kSun = {{"\x1b[224z", Fn(1)}, {"\x1b[247z", Key(KeyCode::Insert)}};
 const std::vector<KeyString> kNested = {{"\x1bO", Key(KeyCode::Home)}, {"\x1bOA", Key(KeyCode::End)}};
 
@@ -252,11 +260,24 @@ const DecodeCase kTerminfo[] = {
     {"AgreeingString", "\x1b[H", {Key(KeyCode::Home)}, true, kCons25},
     {"WithAltBefore", "\x1b\x1b[L", {Key(KeyCode::Insert, kAlt)}, true, kCons25},
     {"SingleByteIsNotTaken", "\x7f", {Char(8)}, true, kCons25},
-    {"TablesStillRead", "\x1b[1;5D\x1b[3~\x1b[99;5u", {Key(KeyCode::Left, kCtrl), Key(KeyCode::Delete), Char(3)}, true,
+    {"TablesStillRead",
+     "\x1b[1;5D\x1b[3~\x1b[99;5u",
+     {Key(KeyCode::Left, kCtrl), Key(KeyCode::Delete), Char(3)},
+     true,
      kCons25},
-    {"UpWinsOverEscThenLetter", "\x1b" "A", {Key(KeyCode::Up)}, true, kVt52},
+    {"UpWinsOverEscThenLetter",
+     "\x1b"
+     "A",
+     {Key(KeyCode::Up)},
+     true,
+     kVt52},
     {"F1WinsOverAString", "\x1bPx", {Fn(1), Char('x')}, true, kVt52},
-    {"EscThenAnotherLetter", "\x1b" "B", {kEsc, Char('B')}, true, kVt52},
+    {"EscThenAnotherLetter",
+     "\x1b"
+     "B",
+     {kEsc, Char('B')},
+     true,
+     kVt52},
     {"UnknownToTheTables", "\x1b[224z\x1b[247z", {Fn(1), Key(KeyCode::Insert)}, true, kSun},
     {"LongestWins", "\x1bOA", {Key(KeyCode::End)}, true, kNested},
     {"ShorterWhenTheLongerGoesAnotherWay", "\x1bOx", {Key(KeyCode::Home), Char('x')}, true, kNested},

@@ -75,8 +75,7 @@ private:
             if (!parameters.empty()) ADD_FAILURE() << "not an erase to the end of the window";
             Erase(row_ * size_.columns + column_, size_.rows * size_.columns);
             break;
-        default:
-            ADD_FAILURE() << "unexpected sequence ending in " << final;
+        default: ADD_FAILURE() << "unexpected sequence ending in " << final;
         }
     }
 
@@ -105,8 +104,7 @@ TEST_P(EraseOutsideTest, ErasesEveryCellBeyondTheCellsInTheTerminalsColoursAndNo
     for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
             const bool outside = row >= kRows || column >= kColumns;
-            EXPECT_EQ(window.At(row, column),
-                      outside ? Window::Shown::ErasedInDefaults : Window::Shown::Leftover)
+            EXPECT_EQ(window.At(row, column), outside ? Window::Shown::ErasedInDefaults : Window::Shown::Leftover)
                 << "row " << row + 1 << " column " << column + 1;
         }
     }

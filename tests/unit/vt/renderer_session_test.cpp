@@ -25,11 +25,8 @@ struct Budget {
 // The title screen's bytes include the probe for REP, which goes out with
 // it; the answer comes after it, so that REP saves nothing there.
 constexpr Budget kBudgets[] = {
-    {"title screen", 5392, 5392},
-    {"menu", 1065, 609},
-    {"prompt", 273, 130},
-    {"menu again", 668, 310},
-    {"whole frame", 4440, 1193},
+    {"title screen", 5392, 5392}, {"menu", 1065, 609},         {"prompt", 273, 130},
+    {"menu again", 668, 310},     {"whole frame", 4440, 1193},
 };
 
 class SessionBytesTest : public testing::TestWithParam<bool> {};
@@ -62,7 +59,9 @@ TEST_P(SessionBytesTest, ALetterTypedAtTheEndOfANameCostsItsGlyph) {
     ReplayTerminal terminal(kFullSize, true, BehaviourOf(xterm));
     Renderer renderer = RendererFor(xterm, true, terminal);
     // The title screen, the menu, the prompt, then a name typed: a, b, é, c.
-    const std::vector<Frame> frames = testing_support::FramesShownFor(" 1ab\x82" "c");
+    const std::vector<Frame> frames = testing_support::FramesShownFor(
+        " 1ab\x82"
+        "c");
     ASSERT_GE(frames.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i);
@@ -84,8 +83,9 @@ TEST_P(SessionBytesTest, ALetterTypedAtTheEndOfANameCostsItsGlyph) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Repeat, SessionBytesTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "WithRep" : "WithoutRep"; });
+INSTANTIATE_TEST_SUITE_P(Repeat, SessionBytesTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "WithRep" : "WithoutRep";
+});
 
 }  // namespace
 }  // namespace terminal::vt

@@ -76,9 +76,7 @@ TEST_P(TerminalTest, RandomChangesAlwaysLeaveTheTerminalShowingTheFrame) {
                         frame.painted.set(i);
                     }
                     break;
-                default:
-                    PaintRandomly(frame, random, static_cast<int>(random() % 60));
-                    break;
+                default: PaintRandomly(frame, random, static_cast<int>(random() % 60)); break;
                 }
                 MoveCursorRandomly(frame, random);
             }
@@ -125,7 +123,8 @@ TEST_P(TerminalTest, RowsFollowEachOtherWithoutCursorPositions) {
     const TerminalCase& terminal = GetParam();
     Frame frame;
     for (int row = 1; row <= 6; ++row)
-        for (int column = 1; column <= kColumns; ++column) frame.at(row, column) = {static_cast<std::uint8_t>('0' + row), 0x1E};
+        for (int column = 1; column <= kColumns; ++column)
+            frame.at(row, column) = {static_cast<std::uint8_t>('0' + row), 0x1E};
     for (int i = 0; i < 6 * kColumns; ++i) frame.painted.set(static_cast<std::size_t>(i));
     ReplayTerminal replay(kFullSize, true, BehaviourOf(terminal));
     Renderer renderer = RendererFor(terminal, true, replay);

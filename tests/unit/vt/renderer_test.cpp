@@ -175,7 +175,7 @@ TEST(RendererTest, TheCursorIsHiddenWhileCellsArePainted) {
 // cursor stays shown only where that is all that happens.
 struct EchoCase {
     const char* name;
-    int cursor;  // the cursor's column in row 10
+    int cursor;   // the cursor's column in row 10
     int changed;  // the column of the cell that changes
     int cursor_after;
     bool hidden;
@@ -211,8 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     Echoes, EchoTest,
     testing::Values(EchoCase{"typed at the cursor", 40, 40, 41, false},
                     EchoCase{"the cursor left where it stood", 40, 40, 40, true},
-                    EchoCase{"beside the cursor", 40, 39, 40, true},
-                    EchoCase{"a cell further on", 40, 42, 43, true},
+                    EchoCase{"beside the cursor", 40, 39, 40, true}, EchoCase{"a cell further on", 40, 42, 43, true},
                     // From there the cursor waits to wrap, and only a carriage return is certain to move it.
                     EchoCase{"typed in the last column", kColumns, kColumns, kColumns + 1, true}));
 
@@ -320,11 +319,12 @@ TEST_P(RepeatProbeTest, RepeatsOnlyWhereTheCursorMovedTwoColumns) {
     EXPECT_EQ(renderer.Repeats(), GetParam().repeats);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, RepeatProbeTest,
-    testing::Values(ProbeCase{"moved two", std::pair{1, 3}, true}, ProbeCase{"moved one", std::pair{1, 2}, false},
-                    ProbeCase{"moved three", std::pair{1, 4}, false},
-                    ProbeCase{"wrapped", std::pair{2, 1}, false}, ProbeCase{"another row", std::pair{2, 3}, false}));
+INSTANTIATE_TEST_SUITE_P(Answers, RepeatProbeTest,
+                         testing::Values(ProbeCase{"moved two", std::pair{1, 3}, true},
+                                         ProbeCase{"moved one", std::pair{1, 2}, false},
+                                         ProbeCase{"moved three", std::pair{1, 4}, false},
+                                         ProbeCase{"wrapped", std::pair{2, 1}, false},
+                                         ProbeCase{"another row", std::pair{2, 3}, false}));
 
 TEST(RendererTest, NoRepeatsUntilTheProbeIsAnswered) { EXPECT_FALSE(Renderer(true).Repeats()); }
 

@@ -18,7 +18,6 @@
 
 namespace terminal::vt::replay {
 
-
 // Understands exactly the sequences the renderer may use (CUP, CUU, CUD,
 // CUF, CUB, IND, RI, BS, CR LF, SGR, ECH, EL and ED erasing in the pen's colours, REP where it
 // repeats, cursor visibility and shape) and reports anything else, as well
@@ -47,8 +46,7 @@ public:
     };
 
     ReplayTerminal(Size size, bool utf8, Behaviour behaviour = {})
-        : size_(size), utf8_(utf8), behaviour_(behaviour),
-          cells_(static_cast<std::size_t>(size.rows * size.columns)) {}
+        : size_(size), utf8_(utf8), behaviour_(behaviour), cells_(static_cast<std::size_t>(size.rows * size.columns)) {}
 
     void Feed(std::string_view bytes) {
         glyphs_written_ = 0;
@@ -236,7 +234,8 @@ private:
         } else if (final == 'X') {
             Erase(Parameter(parameters, 0, 1));
         } else if (final == 'K' || final == 'J') {
-            if (!parameters.empty() && parameters != std::vector<int>{0}) ADD_FAILURE() << "erasing other than to the end";
+            if (!parameters.empty() && parameters != std::vector<int>{0})
+                ADD_FAILURE() << "erasing other than to the end";
             Erase(size_.columns);
             if (final == 'J')
                 for (int row = row_ + 1; row < size_.rows; ++row)
@@ -308,8 +307,8 @@ inline std::string Difference(const ReplayTerminal& terminal, const Frame& frame
             if (shown.glyph != Glyph(cell.ch, utf8) || shown.foreground < 0 || shown.background < 0 ||
                 (attr & mask) != (cell.attr & mask)) {
                 out << "row " << row + 1 << " column " << column + 1 << ": shows \"" << shown.glyph << "\" fg "
-                    << shown.foreground << " bg " << shown.background << (shown.blink ? " blink" : "")
-                    << ", frame has " << int{cell.ch} << " attr " << int{cell.attr};
+                    << shown.foreground << " bg " << shown.background << (shown.blink ? " blink" : "") << ", frame has "
+                    << int{cell.ch} << " attr " << int{cell.attr};
                 return out.str();
             }
         }

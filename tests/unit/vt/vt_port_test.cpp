@@ -49,7 +49,8 @@ TEST(VtPortTest, AnswersAreNeverKeysAndTheKeyboardProtocolIsPushedAtOnce) {
     port.interactive = true;
     const Frame frame = RowFrame('A');
     port.Show(frame);
-    port.Type("a" + std::string(kKeyboardAnswer) + "b" + std::string(kSynchronizedAnswer) + std::string(kNoRepeats) + "c");
+    port.Type("a" + std::string(kKeyboardAnswer) + "b" + std::string(kSynchronizedAnswer) + std::string(kNoRepeats) +
+              "c");
     std::string typed;
     for (KeyEvent key; port.NextKey(key, -1).outcome == Outcome::Done;) typed += static_cast<char>(key.ch);
     EXPECT_EQ(typed, "abc");

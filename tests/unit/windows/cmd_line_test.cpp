@@ -26,7 +26,8 @@ TEST_P(ForCmdTest, QuotesWhatCmdWouldReadAndKeepsPercentsOutOfVariables) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ForCmdTest,
     testing::Values(CmdCase{"NoArguments", {}, L"tool"},
-                    CmdCase{"PlainNamesAsTyped", {"PAYROLL.OBA", "caf\x82", "C:\\work\\a"},
+                    CmdCase{"PlainNamesAsTyped",
+                            {"PAYROLL.OBA", "caf\x82", "C:\\work\\a"},
                             L"tool PAYROLL.OBA caf\u00e9 C:\\work\\a"},
                     CmdCase{"ATrailingBackslashWithoutQuotesStays", {"C:\\work\\"}, L"tool C:\\work\\"},
                     CmdCase{"BlanksQuoted", {"INV LIB.DLL", "a\tb"}, L"tool \"INV LIB.DLL\" \"a\tb\""},
@@ -34,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CmdCase{"BatchSeparatorsQuoted", {"e;f", "g,h", "i=j"}, L"tool \"e;f\" \"g,h\" \"i=j\""},
                     CmdCase{"PercentsGoBetweenTheQuotes", {"%PATH%"}, L"tool \"\"%\"PATH\"%\"\""},
                     CmdCase{"APercentAtEachEnd", {"100%", "%x"}, L"tool \"100\"%\"\" \"\"%\"x\""},
-                    CmdCase{"BackslashesBeforeAQuoteDoubled", {"a b\\", "a\\%b"},
-                            L"tool \"a b\\\\\" \"a\\\\\"%\"b\""},
+                    CmdCase{"BackslashesBeforeAQuoteDoubled", {"a b\\", "a\\%b"}, L"tool \"a b\\\\\" \"a\\\\\"%\"b\""},
                     CmdCase{"ALeadingSlashAsABackslash", {"/Q", "/a b", "a/b"}, L"tool \\Q \"\\a b\" a/b"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -64,8 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"AltLetter", Press('X', L'x', kLeftAlt), KeyEvent::Char('x', true)},
         RecordCase{"AltGrCharacter", Press('Q', L'@', kAltGr), KeyEvent::Char('@')},
         RecordCase{"Up", Press(VK_UP), KeyEvent::Key(KeyCode::Up)},
-        RecordCase{"CtrlLeft", Press(VK_LEFT, 0, kLeftCtrl | ENHANCED_KEY), KeyEvent::Key(KeyCode::Left, false, false, true)},
-        RecordCase{"CtrlRight", Press(VK_RIGHT, 0, RIGHT_CTRL_PRESSED), KeyEvent::Key(KeyCode::Right, false, false, true)},
+        RecordCase{"CtrlLeft", Press(VK_LEFT, 0, kLeftCtrl | ENHANCED_KEY),
+                   KeyEvent::Key(KeyCode::Left, false, false, true)},
+        RecordCase{"CtrlRight", Press(VK_RIGHT, 0, RIGHT_CTRL_PRESSED),
+                   KeyEvent::Key(KeyCode::Right, false, false, true)},
         RecordCase{"AltDown", Press(VK_DOWN, 0, kLeftAlt), KeyEvent::Key(KeyCode::Down, false, true, false)},
         RecordCase{"CtrlEnd", Press(VK_END, 0, kLeftCtrl), KeyEvent::Key(KeyCode::End, false, false, true)},
         RecordCase{"Home", Press(VK_HOME), KeyEvent::Key(KeyCode::Home)},
@@ -76,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"KeypadFive", Press(VK_CLEAR), KeyEvent::Key(KeyCode::Begin)},
         RecordCase{"F1", Press(VK_F1), KeyEvent::Fn(1)},
         RecordCase{"ShiftF12", Press(VK_F12, 0, kShift), KeyEvent::Fn(12, true)},
-        RecordCase{"F20", Press(VK_F20), KeyEvent::Fn(20)},
-        RecordCase{"F21", Press(VK_F21), std::nullopt},
+        RecordCase{"F20", Press(VK_F20), KeyEvent::Fn(20)}, RecordCase{"F21", Press(VK_F21), std::nullopt},
         RecordCase{"LoneShift", Press(VK_SHIFT, 0, kShift), std::nullopt},
         RecordCase{"LoneAlt", Press(VK_MENU, 0, kLeftAlt), std::nullopt},
         RecordCase{"KeypadDigitUnderAlt", Press(VK_NUMPAD1, 0, kLeftAlt | NUMLOCK_ON), std::nullopt},
@@ -88,13 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
 // the release of Alt with the character.
 INSTANTIATE_TEST_SUITE_P(
     Releases, KeyRecordTest,
-    testing::Values(RecordCase{"Letter", Release('A', L'a'), std::nullopt},
-                    RecordCase{"LoneAlt", Release(VK_MENU), std::nullopt},
-                    RecordCase{"AltWithItsKeypadCode", Release(VK_MENU, L'\u00e9', NUMLOCK_ON), KeyEvent::Char(0x82)},
-                    RecordCase{"AltWithAPastedCharacter", Release(VK_MENU, L'\u00f1'), KeyEvent::Char(0xA4)},
-                    RecordCase{"TheOtherAltStillDown", Release(VK_MENU, L'\u00e9', RIGHT_ALT_PRESSED), KeyEvent::Char(0x82)},
-                    RecordCase{"AltWithACharacterNotInCodePage", Release(VK_MENU, L'\u20ac'), KeyEvent::NotInCodePage()},
-                    RecordCase{"ShiftWithACharacter", Release(VK_SHIFT, L'A'), std::nullopt}),
+    testing::Values(
+        RecordCase{"Letter", Release('A', L'a'), std::nullopt}, RecordCase{"LoneAlt", Release(VK_MENU), std::nullopt},
+        RecordCase{"AltWithItsKeypadCode", Release(VK_MENU, L'\u00e9', NUMLOCK_ON), KeyEvent::Char(0x82)},
+        RecordCase{"AltWithAPastedCharacter", Release(VK_MENU, L'\u00f1'), KeyEvent::Char(0xA4)},
+        RecordCase{"TheOtherAltStillDown", Release(VK_MENU, L'\u00e9', RIGHT_ALT_PRESSED), KeyEvent::Char(0x82)},
+        RecordCase{"AltWithACharacterNotInCodePage", Release(VK_MENU, L'\u20ac'), KeyEvent::NotInCodePage()},
+        RecordCase{"ShiftWithACharacter", Release(VK_SHIFT, L'A'), std::nullopt}),
     [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
 
 }  // namespace
