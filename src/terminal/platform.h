@@ -1,7 +1,7 @@
 #pragma once
 // The port of the platform the program is built for.
 #ifdef _WIN32
-#include "terminal/windows/console_port.h"
+#include "terminal/windows/windows_port.h"
 #else
 #include "terminal/posix/posix_port.h"
 #endif
@@ -9,7 +9,7 @@
 namespace terminal {
 
 #ifdef _WIN32
-using PlatformPort = windows::ConsolePort;
+using PlatformPort = windows::WindowsPort;
 #else
 using PlatformPort = posix::PosixPort;
 #endif

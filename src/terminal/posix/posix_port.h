@@ -1,6 +1,6 @@
 #pragma once
 // The terminal on standard input and output, as a port of bytes.
-#include "terminal/posix/host.h"
+#include "terminal/posix/posix_host.h"
 #include "terminal/posix/tty.h"
 #include "terminal/vt/vt_port.h"
 

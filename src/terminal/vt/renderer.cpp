@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "terminal/vt/outside.h"
+#include "terminal/vt/beyond_screen.h"
 #include "terminal/vt/sequences.h"
 
 namespace terminal::vt {
@@ -35,7 +35,7 @@ bool Renderer::ClearOutside(const Frame& frame, Size size, std::string& out) {
     clears_seen_ = frame.clears;
     if (outside_blank_) return false;
     outside_blank_ = true;
-    if (!EraseOutside(size, out)) return false;
+    if (!EraseBeyondScreen(size, out)) return false;
     pen_ = {};
     position_ = {};
     return true;

@@ -34,7 +34,7 @@ Result VtPort::Write(const std::string& bytes) {
     if (bytes.empty()) return {};
     WriteResult written = stream_.Write(bytes);
     switch (written.status) {
-    case WriteStatus::Written: host_.SetGivenBackAtOnce(conversation_.GivenBackAtOnce()); return {};
+    case WriteStatus::Written: host_.SetGivenBackAtOnce(questions_.GivenBackAtOnce()); return {};
     case WriteStatus::Gone:
         // A terminal that stopped taking output when a terminating signal came is not gone.
         return {host_.TerminatingSignal() != 0 ? Outcome::Terminated : Outcome::Ended, {}};
@@ -49,7 +49,7 @@ Result VtPort::WritePending() { return Write(std::exchange(pending_, {})); }
 std::string VtPort::Output(const Frame& frame) {
     std::string bytes;
     if (!asked_at_ && host_.Interactive()) {
-        conversation_.Ask(renderer_, bytes);
+        questions_.Ask(renderer_, bytes);
         decoder_.ExpectCursorReport(true);
         asked_at_ = Clock::now();
     }
@@ -58,7 +58,7 @@ std::string VtPort::Output(const Frame& frame) {
     bell_ = false;
     picture += std::exchange(pending_, {});
     renderer_.Render(frame, size_, picture);
-    if (conversation_.Synchronized() && picture.size() >= kSmallestSynchronized) {
+    if (questions_.Synchronized() && picture.size() >= kSmallestSynchronized) {
         bytes += kSynchronizedBegin;
         bytes += picture;
         bytes += kSynchronizedEnd;
@@ -86,7 +86,7 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
         case ReadStatus::Timeout: return {};
         case ReadStatus::Continued:
         case ReadStatus::Resized:
-            if (status == ReadStatus::Continued) conversation_.Resume(pending_);
+            if (status == ReadStatus::Continued) questions_.Resume(pending_);
             size_ = stream_.WindowSize();
             renderer_.Forget();
             if (Result shown = shown_ != nullptr ? Show(*shown_) : WritePending(); shown.outcome != Outcome::Done)
@@ -103,7 +103,7 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
 std::optional<KeyEvent> VtPort::Decode(KeyDecoder::Tail tail) {
     while (auto decoded = decoder_.Next(tail)) {
         if (!decoded->IsReport()) return decoded;
-        conversation_.Take(*decoded, renderer_, pending_);
+        questions_.Take(*decoded, renderer_, pending_);
     }
     return std::nullopt;
 }
@@ -134,7 +134,7 @@ Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
         if (ended_) return TakeDecoded(key, KeyDecoder::Tail::Settle) ? Result{} : Result{Outcome::Ended, {}};
         const int left = Left(deadline, timeout_ms);
         if (left == 0 && !first) return {Outcome::Timeout, {}};
-        const bool settles = decoder_.HasPartial() && !conversation_.KeysUnambiguous();
+        const bool settles = decoder_.HasPartial() && !questions_.KeysUnambiguous();
         constexpr int kSequence = KeyDecoder::kSequenceTimeoutMs;
         const int wait = settles && (left < 0 || left >= kSequence) ? kSequence : left;
         bool got_input = false;
@@ -162,11 +162,11 @@ void VtPort::DiscardTypeahead() {
 void VtPort::AwaitAnswers() {
     if (!asked_at_) return;
     const auto deadline = *asked_at_ + kAnswersBeforeCommand;
-    while (conversation_.Awaiting() && !ended_) {
+    while (questions_.Awaiting() && !ended_) {
         while (auto key = Decode(KeyDecoder::Tail::Wait)) queue_.push_back(*key);
         const int left = Left(deadline, 0);
         bool got_input = false;
-        if (!conversation_.Awaiting() || left == 0) return;
+        if (!questions_.Awaiting() || left == 0) return;
         if (Fill(left, got_input).outcome != Outcome::Done || !got_input) return;
     }
 }
@@ -176,21 +176,21 @@ RunResult VtPort::Run(const std::string& program, const std::vector<std::string>
     // The command starts in the colours of the clear, and with the terminal's own keys.
     std::string before = std::exchange(pending_, {});
     if (shown_ != nullptr) renderer_.SetColours(shown_->cleared_in, before);
-    conversation_.HandOver(before);
+    questions_.HandOver(before);
     Write(before);
     shown_ = nullptr;
     const RunResult run = host_.RunCommand(program, arguments);
     // What the command wrote stays on the terminal until the program paints over it.
     size_ = stream_.WindowSize();
     renderer_.Forget();
-    conversation_.TakeBack(pending_);
+    questions_.TakeBack(pending_);
     return run;
 }
 
 Result VtPort::Release(const Frame& frame) {
     std::string bytes = Output(frame);
     renderer_.Release(bytes);
-    conversation_.HandOver(bytes);
+    questions_.HandOver(bytes);
     Result released = Write(bytes);
     host_.RestoreModes();
     return released;

@@ -11,9 +11,9 @@
 
 #include "terminal/port.h"
 #include "terminal/vt/byte_stream.h"
-#include "terminal/vt/conversation.h"
 #include "terminal/vt/host.h"
 #include "terminal/vt/key_decoder.h"
+#include "terminal/vt/questions.h"
 #include "terminal/vt/renderer.h"
 
 namespace terminal::vt {
@@ -58,7 +58,7 @@ private:
     Host& host_;
     Renderer renderer_;
     KeyDecoder decoder_;
-    Conversation conversation_;
+    Questions questions_;
     Size size_;
     std::optional<Clock::time_point> asked_at_;
     const Frame* shown_ = nullptr;  // repainted on a window change; none while a command has the terminal

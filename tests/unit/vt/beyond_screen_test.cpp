@@ -1,4 +1,4 @@
-#include "terminal/vt/outside.h"
+#include "terminal/vt/beyond_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -91,12 +91,12 @@ private:
     int column_ = 0;
 };
 
-class EraseOutsideTest : public testing::TestWithParam<Size> {};
+class EraseBeyondScreenTest : public testing::TestWithParam<Size> {};
 
-TEST_P(EraseOutsideTest, ErasesEveryCellBeyondTheCellsInTheTerminalsColoursAndNoneOfThem) {
+TEST_P(EraseBeyondScreenTest, ErasesEveryCellBeyondTheCellsInTheTerminalsColoursAndNoneOfThem) {
     const Size size = GetParam();
     std::string out;
-    const bool erased = EraseOutside(size, out);
+    const bool erased = EraseBeyondScreen(size, out);
     EXPECT_EQ(erased, size.rows > kRows || size.columns > kColumns);
     EXPECT_EQ(erased, !out.empty());
     Window window(size);
@@ -110,7 +110,7 @@ TEST_P(EraseOutsideTest, ErasesEveryCellBeyondTheCellsInTheTerminalsColoursAndNo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EraseOutsideTest,
+INSTANTIATE_TEST_SUITE_P(Sizes, EraseBeyondScreenTest,
                          testing::Values(Size{25, 80}, Size{24, 70}, Size{35, 120}, Size{25, 81}, Size{26, 80},
                                          Size{10, 132}, Size{60, 40}),
                          [](const auto& info) {

@@ -1,4 +1,4 @@
-#include "terminal/windows/console_output.h"
+#include "terminal/windows/cell_output.h"
 
 #include <algorithm>
 #include <string_view>
@@ -46,20 +46,20 @@ bool ConsoleReadsSequences() {
     return read;
 }
 
-ConsoleOutput::ConsoleOutput(HANDLE out, bool sequences) : out_(out), sequences_(sequences) {
+CellOutput::CellOutput(HANDLE out, bool sequences) : out_(out), sequences_(sequences) {
     GetConsoleCursorInfo(out_, &found_cursor_);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out_, &info)) found_attributes_ = info.wAttributes;
 }
 
-ConsoleOutput::Window ConsoleOutput::CurrentWindow() {
+CellOutput::Window CellOutput::CurrentWindow() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(out_, &info)) return {};
     const SMALL_RECT& shown = info.srWindow;
     return {shown.Left, shown.Top, shown.Bottom - shown.Top + 1, shown.Right - shown.Left + 1};
 }
 
-bool ConsoleOutput::PaintCells(const Frame& frame, const Window& window) {
+bool CellOutput::PaintCells(const Frame& frame, const Window& window) {
     const int rows = std::min(window.rows, kRows);
     const int columns = std::min(window.columns, kColumns);
     std::vector<CHAR_INFO> run;
@@ -91,7 +91,7 @@ bool ConsoleOutput::PaintCells(const Frame& frame, const Window& window) {
     return true;
 }
 
-void ConsoleOutput::PlaceCursor(const Frame& frame, const Window& window) {
+void CellOutput::PlaceCursor(const Frame& frame, const Window& window) {
     CONSOLE_CURSOR_INFO cursor{found_cursor_.dwSize, frame.cursor_visible ? TRUE : FALSE};
     if (frame.cursor_shape == CursorShape::Underline) cursor.dwSize = kUnderlineSize;
     if (frame.cursor_shape == CursorShape::Block) cursor.dwSize = kHalfBlockSize;
@@ -110,7 +110,7 @@ void ConsoleOutput::PlaceCursor(const Frame& frame, const Window& window) {
     if (reshape && frame.cursor_shape == CursorShape::Default) SendShape(CursorShape::Default);
 }
 
-void ConsoleOutput::SendShape(CursorShape shape) {
+void CellOutput::SendShape(CursorShape shape) {
     const std::wstring_view sequence = kShapeSequence[static_cast<int>(shape)];
     DWORD written = 0;
     WriteConsoleW(out_, sequence.data(), sequence.size(), &written, nullptr);
@@ -119,19 +119,19 @@ void ConsoleOutput::SendShape(CursorShape shape) {
 
 // The console says nothing when the user scrolls its window away (scroll
 // bar, wheel): the picture stays where it is, and the window goes back to it.
-ConsoleOutput::Window ConsoleOutput::BackToPicture(const Window& scrolled) {
+CellOutput::Window CellOutput::BackToPicture(const Window& scrolled) {
     const SMALL_RECT picture{picture_->left, picture_->top, static_cast<SHORT>(picture_->left + picture_->columns - 1),
                              static_cast<SHORT>(picture_->top + picture_->rows - 1)};
     return SetConsoleWindowInfo(out_, TRUE, &picture) ? *picture_ : scrolled;
 }
 
-void ConsoleOutput::Forget() {
+void CellOutput::Forget() {
     known_.reset();
     picture_.reset();
     shape_sent_.reset();
 }
 
-bool ConsoleOutput::Show(const Frame& frame) {
+bool CellOutput::Show(const Frame& frame) {
     Window window = CurrentWindow();
     const bool same_size = picture_ && window.rows == picture_->rows && window.columns == picture_->columns;
     if (same_size && !(window == *picture_)) window = BackToPicture(window);
@@ -149,7 +149,7 @@ bool ConsoleOutput::Show(const Frame& frame) {
     return true;
 }
 
-void ConsoleOutput::ClearOutside(const Window& window) {
+void CellOutput::ClearOutside(const Window& window) {
     DWORD written = 0;
     const auto fill = [&](SHORT column, SHORT row, DWORD count) {
         const COORD at{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)};
@@ -163,14 +163,14 @@ void ConsoleOutput::ClearOutside(const Window& window) {
         fill(0, static_cast<SHORT>(row), static_cast<DWORD>(window.columns));
 }
 
-void ConsoleOutput::Release() {
+void CellOutput::Release() {
     CONSOLE_CURSOR_INFO cursor = found_cursor_;
     cursor.bVisible = TRUE;
     SetConsoleCursorInfo(out_, &cursor);
     if (shape_sent_ != CursorShape::Default) SendShape(CursorShape::Default);
 }
 
-std::optional<std::pair<int, int>> ConsoleOutput::CursorPosition() {
+std::optional<std::pair<int, int>> CellOutput::CursorPosition() {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(out_, &info)) return std::nullopt;
     const int row = info.dwCursorPosition.Y - info.srWindow.Top + 1;

@@ -1,4 +1,4 @@
-#include "terminal/vt/conversation.h"
+#include "terminal/vt/questions.h"
 
 #include "terminal/vt/key_decoder.h"
 #include "terminal/vt/modes.h"
@@ -18,14 +18,14 @@ constexpr int kModeReset = 2;
 // The probe comes after the other questions: a terminal that misreads one
 // may move the cursor or reset the colours (st reads CSI ? u as restoring
 // the cursor), and the probe sets both.
-void Conversation::Ask(Renderer& renderer, std::string& out) {
+void Questions::Ask(Renderer& renderer, std::string& out) {
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
     renderer.AppendRepeatProbe(KeyDecoder::kCursorPositionQuestion, out);
     awaiting_ = true;
 }
 
-void Conversation::Take(const KeyEvent& answer, Renderer& renderer, std::string& out) {
+void Questions::Take(const KeyEvent& answer, Renderer& renderer, std::string& out) {
     switch (answer.kind) {
     case KeyEvent::Kind::CursorReport:
         renderer.TakeRepeatProbeAnswer({answer.row, answer.column});
@@ -45,18 +45,18 @@ void Conversation::Take(const KeyEvent& answer, Renderer& renderer, std::string&
     }
 }
 
-void Conversation::Push(std::string& out) {
+void Questions::Push(std::string& out) {
     out += kKeyboardPush;
     pushed_ = true;
 }
 
-void Conversation::HandOver(std::string& out) {
+void Questions::HandOver(std::string& out) {
     if (!pushed_) return;
     out += kKeyboardPop;
     pushed_ = false;
 }
 
-void Conversation::TakeBack(std::string& out) {
+void Questions::TakeBack(std::string& out) {
     out += kModesAfterCommand;
     if (synchronized_) out += kSynchronizedEnd;
     if (!keyboard_protocol_) return;
@@ -66,11 +66,11 @@ void Conversation::TakeBack(std::string& out) {
 }
 
 // The stop gave back what was pushed.
-void Conversation::Resume(std::string& out) {
+void Questions::Resume(std::string& out) {
     if (pushed_) out += kKeyboardPush;
 }
 
-std::string Conversation::GivenBackAtOnce() const {
+std::string Questions::GivenBackAtOnce() const {
     std::string bytes;
     if (synchronized_) bytes += kSynchronizedEnd;
     if (pushed_) bytes += kKeyboardPop;

@@ -9,7 +9,7 @@
 
 namespace terminal::vt {
 
-class Conversation {
+class Questions {
 public:
     // Appends the questions: the keyboard protocol's flags, whether
     // synchronized output is known, and last the probe for REP with its

@@ -8,16 +8,16 @@
 
 namespace terminal::windows {
 
-class ConsoleOutput;
+class CellOutput;
 
-class ConsolePort final : public Port {
+class WindowsPort final : public Port {
 public:
     // Throws std::runtime_error when standard input and output are not both
     // the console.
-    ConsolePort();
-    ~ConsolePort() override;
-    ConsolePort(const ConsolePort&) = delete;
-    ConsolePort& operator=(const ConsolePort&) = delete;
+    WindowsPort();
+    ~WindowsPort() override;
+    WindowsPort(const WindowsPort&) = delete;
+    WindowsPort& operator=(const WindowsPort&) = delete;
 
     Result Show(const Frame& frame) override;
     void Bell() override { bell_ = true; }
@@ -46,7 +46,7 @@ private:
     unsigned long found_input_mode_ = 0;
     unsigned long found_output_mode_ = 0;
     unsigned long raw_output_mode_ = 0;
-    std::unique_ptr<ConsoleOutput> output_;
+    std::unique_ptr<CellOutput> output_;
     const Frame* shown_ = nullptr;
     bool bell_ = false;
     std::deque<KeyEvent> queue_;

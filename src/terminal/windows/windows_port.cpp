@@ -1,4 +1,4 @@
-#include "terminal/windows/console_port.h"
+#include "terminal/windows/windows_port.h"
 
 #include <windows.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/windows/cell_output.h"
 #include "terminal/windows/cmd_line.h"
-#include "terminal/windows/console_output.h"
 #include "terminal/windows/key_records.h"
 
 namespace terminal::windows {
@@ -125,7 +125,7 @@ int Left(ULONGLONG deadline, int timeout_ms) {
 
 }  // namespace
 
-ConsolePort::ConsolePort() : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+WindowsPort::WindowsPort() : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
     if (!IsConsole(in_, found_input_mode_) || !IsConsole(out_, found_output_mode_))
         throw std::runtime_error("standard input and output must be the console");
     // Bells ring, and where the console reads escape sequences the cursor
@@ -134,36 +134,36 @@ ConsolePort::ConsolePort() : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHan
     const DWORD with_sequences = raw_output_mode_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
     const bool sequences = ConsoleReadsSequences() && SetConsoleMode(out_, with_sequences);
     if (sequences) raw_output_mode_ = with_sequences;
-    output_ = std::make_unique<ConsoleOutput>(out_, sequences);
+    output_ = std::make_unique<CellOutput>(out_, sequences);
     SetConsoleCtrlHandler(OnControl, TRUE);
     EnterRawMode();
 }
 
-ConsolePort::~ConsolePort() { RestoreModes(); }
+WindowsPort::~WindowsPort() { RestoreModes(); }
 
 // Keys arrive one by one, unechoed, as key records (not as the escape
 // sequences an earlier program may have asked for); Ctrl-C is a key like
 // any other, and a change of the window's size is an event. The output mode
 // is ours again too, whatever a command left.
-void ConsolePort::EnterRawMode() {
+void WindowsPort::EnterRawMode() {
     const DWORD raw = found_input_mode_ & ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                  ENABLE_VIRTUAL_TERMINAL_INPUT};
     SetConsoleMode(in_, raw | ENABLE_WINDOW_INPUT);
     SetConsoleMode(out_, raw_output_mode_);
 }
 
-void ConsolePort::RestoreModes() {
+void WindowsPort::RestoreModes() {
     SetConsoleMode(in_, found_input_mode_);
     SetConsoleMode(out_, found_output_mode_);
 }
 
 // What no Windows file name holds, but for the separators of a path; a
 // double quote would also end the quotes that keep a name from cmd.exe.
-bool ConsolePort::NameHolds(std::uint8_t ch) const {
+bool WindowsPort::NameHolds(std::uint8_t ch) const {
     return std::string_view("\"<>|?*").find(static_cast<char>(ch)) == std::string_view::npos;
 }
 
-Result ConsolePort::Show(const Frame& frame) {
+Result WindowsPort::Show(const Frame& frame) {
     shown_ = &frame;
     if (Control().terminating) return {Outcome::Terminated, {}};
     if (bell_) {
@@ -175,7 +175,7 @@ Result ConsolePort::Show(const Frame& frame) {
     return {Outcome::Ended, {}};
 }
 
-bool ConsolePort::TakeInput() {
+bool WindowsPort::TakeInput() {
     {
         ControlEvents& control = Control();
         std::lock_guard lock(control.mutex);
@@ -202,7 +202,7 @@ bool ConsolePort::TakeInput() {
     }
 }
 
-Result ConsolePort::NextKey(KeyEvent& key, int timeout_ms) {
+Result WindowsPort::NextKey(KeyEvent& key, int timeout_ms) {
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(timeout_ms, 0));
     HANDLE waits[2] = {in_, Control().wake};
     for (;;) {
@@ -220,17 +220,17 @@ Result ConsolePort::NextKey(KeyEvent& key, int timeout_ms) {
     }
 }
 
-bool ConsolePort::KeyWaiting() {
+bool WindowsPort::KeyWaiting() {
     TakeInput();
     return !queue_.empty();
 }
 
-void ConsolePort::DiscardTypeahead() {
+void WindowsPort::DiscardTypeahead() {
     TakeInput();
     queue_.clear();
 }
 
-RunResult ConsolePort::Run(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult WindowsPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
     // No AutoRun command of the registry runs first (it may change the
     // folder), and no delayed expansion switched on there reads a name's '!'s.
     const std::wstring interpreter = Interpreter();
@@ -271,7 +271,7 @@ RunResult ConsolePort::Run(const std::string& program, const std::vector<std::st
     return {result, Narrow(interpreter), Described(error)};
 }
 
-Result ConsolePort::Release(const Frame& frame) {
+Result WindowsPort::Release(const Frame& frame) {
     const bool shown = output_->Show(frame);
     output_->Release();
     RestoreModes();
@@ -279,10 +279,10 @@ Result ConsolePort::Release(const Frame& frame) {
     return shown ? Result{} : Result{Outcome::Ended, {}};
 }
 
-void ConsolePort::Complain(std::string_view line) {
+void WindowsPort::Complain(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-void ConsolePort::EndTerminated() { ExitProcess(kStatusTerminated); }
+void WindowsPort::EndTerminated() { ExitProcess(kStatusTerminated); }
 
 }  // namespace terminal::windows

@@ -9,6 +9,6 @@ namespace terminal::vt {
 // Appends what erases the window of `size` outside the 80x25 cells, in the
 // terminal's own colours, and tells whether there was anything to erase.
 // The colours are left at the terminal's own and the cursor outside the cells.
-bool EraseOutside(Size size, std::string& out);
+bool EraseBeyondScreen(Size size, std::string& out);
 
 }  // namespace terminal::vt

@@ -16,11 +16,11 @@ namespace terminal::windows {
 // showing them: tried on a screen buffer of its own that is never shown.
 bool ConsoleReadsSequences();
 
-class ConsoleOutput {
+class CellOutput {
 public:
     // With `sequences`, the console reads escape sequences written to it
     // (its output mode has ENABLE_VIRTUAL_TERMINAL_PROCESSING).
-    ConsoleOutput(HANDLE out, bool sequences);
+    CellOutput(HANDLE out, bool sequences);
 
     // Writes what the console lacks of the frame; false when it fails. A
     // clear of the screen clears the whole window, beyond the 80x25 cells

@@ -1,4 +1,4 @@
-#include "terminal/posix/host.h"
+#include "terminal/posix/posix_host.h"
 
 #include <langinfo.h>
 #include <unistd.h>

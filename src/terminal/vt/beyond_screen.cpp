@@ -1,4 +1,4 @@
-#include "terminal/vt/outside.h"
+#include "terminal/vt/beyond_screen.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ namespace terminal::vt {
 
 using namespace sequence;
 
-bool EraseOutside(Size size, std::string& out) {
+bool EraseBeyondScreen(Size size, std::string& out) {
     const bool wider = size.columns > kColumns;
     const bool taller = size.rows > kRows;
     if (!wider && !taller) return false;
