@@ -6,7 +6,7 @@
 #include "cli.h"
 #include "console/console.h"
 #include "launcher/launcher.h"
-#include "terminal/platform.h"
+#include "platform.h"
 
 int main(int argc, char** argv) {
     if (const auto status = cli::AnswerOptions(argc, argv, stdout)) return *status;
