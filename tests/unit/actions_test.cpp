@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -174,6 +175,25 @@ TEST(ActionsTest, AfterTheToolThePauseStandsOverWhatItLeft) {
     // What the tool wrote stays: nothing else is painted over it.
     EXPECT_EQ(pause.painted.count(), 28u);
     EXPECT_TRUE(port.KeysLeft().empty());
+}
+
+// ---- Where the tool left the cursor ----
+
+TEST(ActionsTest, AfterTheToolTheCursorStandsWhereItLeftItOnTheScreen) {
+    struct Case {
+        std::optional<std::pair<int, int>> left_at;
+        int row, column;
+    };
+    // Where the terminal cannot tell, the cursor stays where the program had it.
+    for (const Case& c : {Case{{{7, 12}}, 7, 12}, Case{{{30, 95}}, 25, 80}, Case{std::nullopt, 3, 4}}) {
+        ScriptedPort port;
+        port.cursor_after_run = c.left_at;
+        console::Console console(port);
+        console.MoveCursor(3, 4);
+        console.RunCommand({"obcmdf", {}});
+        EXPECT_EQ(console.ScreenModel().Row(), c.row);
+        EXPECT_EQ(console.ScreenModel().Column(), c.column);
+    }
 }
 
 // ---- The length limit ----
