@@ -128,7 +128,6 @@ void TypeDuringTheRun(ScriptedPort& port, const Keys& keys) {
 
 TEST(ActionsTest, KeysTypedWhileTheToolRunsAreReadAfterIt) {
     ScriptedPort port;
-    port.interactive = true;
     TypeDuringTheRun(port, " 1A\r x");
     LauncherRun program(port);
     EXPECT_EQ(program.Run("t3"), 0);
@@ -145,15 +144,14 @@ TEST(ActionsTest, KeysTypedWhileTheToolRunsAreReadAfterIt) {
 
 TEST(ActionsTest, TheToolStartsInTheColoursOfTheClear) {
     struct Case {
-        Keys keys;
+        const char* keys;
         std::uint8_t colours;
     };
     // Key 3 clears in the menu's last colours, dark grey on black; the others in white on black.
     for (const Case& c :
          {Case{"t3", 0x08}, Case{"t1A\r", 0x0F}, Case{"t2A\r", 0x0F}, Case{"t5A\r", 0x0F}, Case{"t4A\rB\r", 0x0F}}) {
-        SCOPED_TRACE(c.keys.events.size());
+        SCOPED_TRACE(testing::PrintToString(c.keys));
         ScriptedPort port;
-        port.interactive = true;
         TypeDuringTheRun(port, " x");
         LauncherRun program(port);
         EXPECT_EQ(program.Run(c.keys), 0);

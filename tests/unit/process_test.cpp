@@ -127,6 +127,7 @@ TEST_F(ProgramEndTest, EndProgramBlanksRowTwentyFiveShowsTheCursorAndRestoresThe
         EXPECT_TRUE(last.painted[(terminal::kRows - 1) * terminal::kColumns + column - 1]);
     }
     EXPECT_TRUE(last.cursor_visible);
+    // Nothing went out before it: "status line" never reached the terminal.
     EXPECT_TRUE(port.shown.empty());
 }
 
