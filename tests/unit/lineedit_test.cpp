@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -222,33 +221,33 @@ protected:
 const std::string kFull(255, 'a');
 
 TEST_F(LineEditorTest, TheCharacterAfter255RingsTheBellAndTheLineIsKept) {
-    EXPECT_EQ(Read({kFull, "", "X", "", kEnter}), kFull);
+    EXPECT_EQ(Read({kFull, "X", kEnter}), kFull);
     EXPECT_TRUE(Rang());
 }
 
 TEST_F(LineEditorTest, AGroupThatWouldPass255IsDroppedWhole) {
-    EXPECT_EQ(Read({std::string(250, 'a'), "", "bbbbbbbb", "", "ccccc", kEnter}), std::string(250, 'a') + "ccccc");
+    EXPECT_EQ(Read({std::string(250, 'a'), "bbbbbbbb", "ccccc", kEnter}), std::string(250, 'a') + "ccccc");
     EXPECT_TRUE(Rang());
 }
 
 TEST_F(LineEditorTest, TypedAheadCharactersGoInGroupsOfSixteen) {
     // The first sixteen would pass the limit, the last four fit.
-    EXPECT_EQ(Read({std::string(250, 'a'), "", std::string(20, 'b'), "", kEnter}), std::string(250, 'a') + "bbbb");
+    EXPECT_EQ(Read({std::string(250, 'a'), std::string(20, 'b'), kEnter}), std::string(250, 'a') + "bbbb");
     EXPECT_TRUE(Rang());
 }
 
 TEST_F(LineEditorTest, OverwritingAFullLineIsNoGrowth) {
-    EXPECT_EQ(Read({kFull, "", kHome, "XYZ", kEnter}), "XYZ" + kFull.substr(3));
+    EXPECT_EQ(Read({kFull, kHome, "XYZ", kEnter}), "XYZ" + kFull.substr(3));
     EXPECT_FALSE(Rang());
 }
 
 TEST_F(LineEditorTest, InsertingIntoAFullLineRingsTheBell) {
-    EXPECT_EQ(Read({kFull, "", kHome, kInsert, "X", "", kEnter}), kFull);
+    EXPECT_EQ(Read({kFull, kHome, kInsert, "X", kEnter}), kFull);
     EXPECT_TRUE(Rang());
 }
 
 TEST_F(LineEditorTest, ATabThatWouldPass255IsDropped) {
-    EXPECT_EQ(Read({std::string(250, 'a'), "", kTab, kEnter}), std::string(250, 'a'));
+    EXPECT_EQ(Read({std::string(250, 'a'), kTab, kEnter}), std::string(250, 'a'));
     EXPECT_TRUE(Rang());
 }
 
@@ -277,11 +276,10 @@ TEST_P(BellTest, RingsOncePerBatchOfKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Batches, BellTest,
-    testing::Values(BellCase{"APasteIntoAFullLine", {kFull, "", std::string(4096, 'b'), "", kEnter}, kFull, 1},
-                    BellCase{
-                        "RefusedKeysReadTogether", {"A", "", kUp + kPageDown + kAltUp + "\x01", "", kEnter}, "A", 1},
-                    BellCase{"OnePerRead", {"A", "", kUp, "", kPageDown, "", kEnter}, "A", 2},
-                    BellCase{"NoneWithoutARefusal", {"A", "", kF1, "", kEnter}, "A", 0}),
+    testing::Values(BellCase{"APasteIntoAFullLine", {kFull, std::string(4096, 'b'), kEnter}, kFull, 1},
+                    BellCase{"RefusedKeysTypedTogether", {"A", kUp + kPageDown + kAltUp + "\x01", kEnter}, "A", 1},
+                    BellCase{"OneForEachArrival", {"A", kUp, kPageDown, kEnter}, "A", 2},
+                    BellCase{"NoneWithoutARefusal", {"A", kF1, kEnter}, "A", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Characters the code page lacks ----
