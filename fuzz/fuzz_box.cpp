@@ -11,8 +11,8 @@
 #include "check.h"
 #include "console/console.h"
 #include "console/convert.h"
-#include "fake_port.h"
 #include "launcher/launcher.h"
+#include "scripted_port.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void RequireDrawn(const console::Screen& screen, const Box& box, const std::stri
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    testing_support::FakePort port;
+    testing_support::ScriptedPort port;
     console::Console console(port);
     launcher::Launcher launcher(console);
     const int foreground = input.ConsumeIntegralInRange(0, 31);

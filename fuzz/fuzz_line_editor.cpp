@@ -1,5 +1,5 @@
-// ReadLine on any typed bytes, arriving in any pieces with pauses between,
-// line after line until the input ends or Ctrl-C breaks off.
+// ReadLine on any keys, typed ahead or arriving after pauses, line after
+// line until the input ends or Ctrl-C breaks off.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -11,17 +11,18 @@
 #include "check.h"
 #include "console/console.h"
 #include "console/lineedit.h"
-#include "fake_port.h"
+#include "scripted_port.h"
 #include "terminal/vt/renderer.h"
 
 namespace {
 
 using fuzz::Require;
 using terminal::kColumns;
+using terminal::KeyCode;
+using terminal::KeyEvent;
 using terminal::kRows;
 using terminal::kTextAreaRows;
 
-constexpr std::size_t kLongestRead = 32;
 // A few lines show that each starts afresh where the last one left the
 // cursor; more only cost time.
 constexpr int kMostLines = 4;
@@ -70,31 +71,41 @@ void RequireAscii(std::string_view bytes) {
     for (const char byte : bytes) Require(static_cast<unsigned char>(byte) < 0x80, "ASCII only");
 }
 
+// Mostly characters; now and then a key of another kind, or a pause.
+void TypeAKey(FuzzedDataProvider& input, testing_support::ScriptedPort& port) {
+    switch (input.ConsumeIntegralInRange(0, 15)) {
+    case 0: port.Pause(); return;
+    case 1: port.Type(KeyEvent::NotInCodePage()); return;
+    case 2: port.Type(KeyEvent::Char(input.ConsumeIntegral<std::uint8_t>(), true)); return;
+    case 3: {
+        const auto code = static_cast<KeyCode>(
+            input.ConsumeIntegralInRange(static_cast<int>(KeyCode::Up), static_cast<int>(KeyCode::Function)));
+        KeyEvent key = KeyEvent::Key(code, input.ConsumeBool(), input.ConsumeBool(), input.ConsumeBool());
+        if (code == KeyCode::Function) key.function = input.ConsumeIntegralInRange<std::uint8_t>(1, 20);
+        port.Type(key);
+        return;
+    }
+    default: port.Type(KeyEvent::Char(input.ConsumeIntegral<std::uint8_t>()));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    testing_support::FakePort port;
-    port.utf8 = input.ConsumeBool();
-    // The console renders all it shows before every wait for a key, which on
-    // a whole screen costs more than all the editing: its terminal is one
-    // cell, and the last picture is rendered once, at a size of any kind.
-    port.size = {1, 1};
+    testing_support::ScriptedPort port;
+    // The last picture is rendered once, at a size of any kind.
+    const bool utf8 = input.ConsumeBool();
     const terminal::Size picture_size{input.ConsumeIntegralInRange(1, kRows + 1),
                                       input.ConsumeIntegralInRange(1, kColumns + 1)};
     Position start{input.ConsumeIntegralInRange(1, kRows), input.ConsumeIntegralInRange(1, kColumns)};
     const int foreground = input.ConsumeIntegralInRange(0, 31);
     const int background = input.ConsumeIntegralInRange(0, 15);
     if (console::AttributeOf(foreground, background) == kUntouched) return -1;
-    while (input.remaining_bytes() > 0)
-        port.Type(input.ConsumeBytesAsString(input.ConsumeIntegralInRange<std::size_t>(0, kLongestRead)));
-    // A last Enter, typed with the last keys, mostly ends the last line, so
-    // that most runs end without the cost of an exception; the others end
-    // at InputEnded.
-    if (port.input.empty() || port.input.back().empty())
-        port.Type("\r");
-    else
-        port.input.back() += '\r';
+    while (input.remaining_bytes() > 0) TypeAKey(input, port);
+    // A last Enter mostly ends the last line, so that most runs end without
+    // the cost of an exception; the others end at InputEnded.
+    port.Type("\r");
 
     console::Console console(port);
     console.MoveCursor(start.row, start.column);
@@ -112,12 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RequireEcho(console.ScreenModel(), line, start, console.ScreenModel().Attribute());
         start = {console.ScreenModel().Row(), 1};
         // The Enter read last is the one added above: all input is used.
-        if (port.input.empty()) break;
+        if (port.KeysLeft().empty()) break;
     }
     fuzz::RequireCursorOnScreen(console.ScreenModel());
-    terminal::vt::Renderer renderer(port.utf8);
+    terminal::vt::Renderer renderer(utf8);
     std::string picture;
     renderer.Render(console.ScreenModel().CurrentFrame(), picture_size, picture);
-    if (!port.utf8) RequireAscii(picture);
+    if (!utf8) RequireAscii(picture);
     return 0;
 }

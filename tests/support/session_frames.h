@@ -9,38 +9,29 @@
 #include <vector>
 
 #include "console/console.h"
-#include "key_port.h"
 #include "launcher/launcher.h"
+#include "scripted_port.h"
 
 namespace testing_support {
 
-// Shows every frame before its key, as when keys come one at a time.
-class ShownFrames : public KeyPort {
-public:
-    std::vector<terminal::Frame> frames;
-
-    terminal::Result Show(const terminal::Frame& frame) override {
-        frames.push_back(frame);
-        return {};
-    }
-    bool KeyWaiting() override { return false; }
-    terminal::Result NextKey(terminal::KeyEvent& key, int timeout_ms) override {
-        if (timeout_ms == 0) return {terminal::Outcome::Timeout, {}};
-        return KeyPort::NextKey(key, timeout_ms);
-    }
-};
-
-// The frames shown from the start while the keys are typed, up to the end of input.
+// The frames shown from the start while the keys are typed one at a time,
+// each after a wait, up to the end of input, which comes after a wait too.
 inline std::vector<terminal::Frame> FramesShownFor(std::string_view keys) {
-    ShownFrames port;
-    port.Type(keys);
+    ScriptedPort port;
+    for (const char key : keys) {
+        port.Pause();
+        port.Type(std::string_view(&key, 1));
+    }
+    port.Pause();
     console::Console console(port);
     launcher::Launcher launcher(console);
     try {
         launcher.LauncherMain();
     } catch (const console::InputEnded&) {
     }
-    return std::move(port.frames);
+    std::vector<terminal::Frame> frames;
+    for (ScriptedPort::Shown& shown : port.shown) frames.push_back(std::move(shown.frame));
+    return frames;
 }
 
 struct SessionScreen {

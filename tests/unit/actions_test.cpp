@@ -1,31 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
-#include "fake_port.h"
 #include "frame_text.h"
 #include "launcher/launcher.h"
-#include "terminal/vt/key_decoder.h"
-#include "terminal/vt/modes.h"
+#include "scripted_port.h"
 
 namespace launcher {
 namespace {
 
-using testing_support::FakePort;
+using testing_support::Keys;
+using testing_support::ScriptedPort;
+using Complaint = ScriptedPort::Complaint;
+
+const Keys kUp = terminal::KeyEvent::Key(terminal::KeyCode::Up);
 
 // The keys for the title screen, then the menu keys, then "x" to leave.
-std::string Menu(const std::string& keys) { return "t" + keys + "x"; }
+Keys Menu(const Keys& keys) { return "t" + keys + "x"; }
 
 // The launcher run as the program's entry runs it, up to its exit status.
 class LauncherRun {
 public:
-    explicit LauncherRun(FakePort& port) : port_(port) {}
+    explicit LauncherRun(ScriptedPort& port) : port_(port) {}
 
-    int Run(const std::string& keys) {
+    int Run(const Keys& keys) {
         port_.Type(keys);
         return console_.Run([&] { launcher_.LauncherMain(); });
     }
@@ -39,7 +43,7 @@ public:
     }
 
 private:
-    FakePort& port_;
+    ScriptedPort& port_;
     console::Console console_{port_};
     Launcher launcher_{console_};
 };
@@ -47,7 +51,7 @@ private:
 // Each tool's call: the program, then its arguments.
 using Call = std::vector<std::string>;
 
-std::vector<Call> Calls(const FakePort& port) {
+std::vector<Call> Calls(const ScriptedPort& port) {
     std::vector<Call> calls;
     for (const auto& run : port.runs) {
         calls.push_back({run.program});
@@ -60,7 +64,7 @@ std::vector<Call> Calls(const FakePort& port) {
 
 struct CommandCase {
     const char* name;
-    std::string keys;  // after the title screen's key, before "x"
+    Keys keys;  // after the title screen's key, before "x"
     std::vector<Call> calls;
 };
 
@@ -69,7 +73,7 @@ void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 class CommandLineTest : public testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandLineTest, RunsTheToolsCommandLine) {
-    FakePort port;
+    ScriptedPort port;
     LauncherRun program(port);
     EXPECT_EQ(program.Run(Menu(GetParam().keys)), 0);
     EXPECT_EQ(Calls(port), GetParam().calls);
@@ -89,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "ShellCharactersStayInTheName", "1a b;$(rm x)`y`\r ", {{"obedit", "a b;$(rm x)`y`.OBA"}}},
                     CommandCase{"QuoteInAName", "2it's\r ", {{"compile", "it's"}}},
                     CommandCase{"BlanksInBothNames", "4my prog\rmy lib\r ", {{"ob2dll", "my prog.obc", "my lib.DLL"}}},
-                    CommandCase{"Cp437Name", "5caf\xC3\xA9\r ", {{"obdb", "caf\x82"}}},
+                    CommandCase{"Cp437Name", "5caf\x82\r ", {{"obdb", "caf\x82"}}},
                     CommandCase{"LeadingDashIsNeverAnOption", "5-rf\r ", {{"obdb", "./-rf"}}},
                     CommandCase{"LeadingDashesBeforeTheExtension", "1--help\r ", {{"obedit", "./--help.OBA"}}},
                     CommandCase{"LeadingDashInEitherName", "4-a\r-b\r ", {{"ob2dll", "./-a.obc", "./-b.DLL"}}},
@@ -101,77 +105,92 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"EmptyNameUnderKeyFive", "5\r", {}}, CommandCase{"EmptyNameUnderKeySix", "6\r", {}},
                     CommandCase{"EmptyFirstNameUnderKeyFour", "4\r", {}},
                     CommandCase{"EmptySecondNameUnderKeyFour", "4INVOICE\r\r", {}},
-                    CommandCase{"OtherKeysSelectNothing", "q0!7\x1b[A3 ", {{"obcmdf"}}},
+                    CommandCase{"OtherKeysSelectNothing", "q0!7" + kUp + "3 ", {{"obcmdf"}}},
                     CommandCase{"OneActionAfterAnother",
                                 "q1A\r 3 2\r4B\rC\r ",
                                 {{"obedit", "A.OBA"}, {"obcmdf"}, {"ob2dll", "B.obc", "C.DLL"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionsTest, XOnTheTitleScreenOnlyOpensTheMenu) {
-    FakePort port;
+    ScriptedPort port;
     LauncherRun program(port);
     EXPECT_EQ(program.Run("X3 x"), 0);
     EXPECT_EQ(Calls(port), std::vector<Call>{{"obcmdf"}});
 }
 
-// Types keys while the tool runs, as a user would.
-class TypingDuringRun : public FakePort {
-public:
-    terminal::RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
-        output_before_run = output;
-        if (!typed_during_run.empty()) Type(std::exchange(typed_during_run, ""));
-        return FakeTerminal::RunCommand(program, arguments);
-    }
-
-    std::string typed_during_run;
-    std::string output_before_run;
-};
+// Keys typed while the tool runs, as a user would.
+void TypeDuringTheRun(ScriptedPort& port, const Keys& keys) {
+    port.while_running = [&port, keys] {
+        port.Pause();
+        port.Type(keys);
+    };
+}
 
 TEST(ActionsTest, KeysTypedWhileTheToolRunsAreReadAfterIt) {
-    TypingDuringRun port;
-    port.BeTheTerminal();
-    // A report nobody asked for comes among them.
-    port.typed_during_run = " \x1b[7;9R1A\r x";
+    ScriptedPort port;
+    TypeDuringTheRun(port, " 1A\r x");
     LauncherRun program(port);
     EXPECT_EQ(program.Run("t3"), 0);
     EXPECT_EQ(Calls(port), (std::vector<Call>{{"obcmdf"}, {"obedit", "A.OBA"}}));
     // The tool started with the cleared screen on the terminal and the cursor shown.
-    EXPECT_NE(port.output_before_run.find("\x1b[?25h"), std::string::npos);
+    const terminal::Frame& over = port.runs[0].over;
+    for (int row = 1; row <= terminal::kRows; ++row)
+        EXPECT_EQ(testing_support::RowText(over, row), std::string(80, ' '));
+    EXPECT_TRUE(over.painted.all());
+    EXPECT_TRUE(over.cursor_visible);
+    EXPECT_EQ(over.cursor_row, 1);
+    EXPECT_EQ(over.cursor_column, 1);
 }
 
 TEST(ActionsTest, TheToolStartsInTheColoursOfTheClear) {
     struct Case {
         const char* keys;
-        const char* colours;
+        std::uint8_t colours;
     };
     // Key 3 clears in the menu's last colours, dark grey on black; the others in white on black.
-    for (const Case& c : {Case{"t3", "\x1b[90m"}, Case{"t1A\r", "\x1b[97m"}, Case{"t2A\r", "\x1b[97m"},
-                          Case{"t5A\r", "\x1b[97m"}, Case{"t4A\rB\r", "\x1b[97m"}}) {
-        SCOPED_TRACE(c.keys);
-        TypingDuringRun port;
-        port.BeTheTerminal();
-        port.typed_during_run = " x";
+    for (const Case& c :
+         {Case{"t3", 0x08}, Case{"t1A\r", 0x0F}, Case{"t2A\r", 0x0F}, Case{"t5A\r", 0x0F}, Case{"t4A\rB\r", 0x0F}}) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        ScriptedPort port;
+        TypeDuringTheRun(port, " x");
         LauncherRun program(port);
         EXPECT_EQ(program.Run(c.keys), 0);
-        EXPECT_TRUE(port.output_before_run.ends_with(c.colours)) << port.output_before_run;
+        ASSERT_EQ(port.runs.size(), 1u);
+        EXPECT_EQ(port.runs[0].over.cleared_in, c.colours);
+        EXPECT_EQ(port.runs[0].over.at(12, 40), (terminal::Cell{' ', c.colours}));
     }
 }
 
-TEST(ActionsTest, WhatTheToolLeftSwitchedOnIsPutBackBeforeThePauseWithNoQuestion) {
-    // A question now would have its answer read by whatever the tool left reading the terminal.
-    for (const bool interactive : {true, false}) {
-        SCOPED_TRACE(interactive ? "on the console" : "keys from elsewhere");
-        TypingDuringRun port;
-        if (interactive) port.BeTheTerminal();
-        port.typed_during_run = " x";
-        LauncherRun program(port);
-        EXPECT_EQ(program.Run("t3"), 0);
-        const std::string after_run = port.output.substr(port.output_before_run.size());
-        const auto modes = after_run.find(terminal::vt::kModesAfterCommand);
-        const auto pause = after_run.find("Press any key to continue...");
-        ASSERT_NE(modes, std::string::npos);
-        EXPECT_LT(modes, pause);
-        EXPECT_EQ(after_run.find(terminal::vt::KeyDecoder::kCursorPositionQuestion), std::string::npos);
+TEST(ActionsTest, AfterTheToolThePauseStandsOverWhatItLeft) {
+    ScriptedPort port;
+    TypeDuringTheRun(port, " x");
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run("t3"), 0);
+    ASSERT_EQ(port.runs.size(), 1u);
+    ASSERT_GT(port.shown.size(), port.runs[0].shown_before);
+    const terminal::Frame& pause = port.shown[port.runs[0].shown_before].frame;
+    EXPECT_EQ(testing_support::RowText(pause, 23).substr(0, 29), "Press any key to continue... ");
+    // What the tool wrote stays: nothing else is painted over it.
+    EXPECT_EQ(pause.painted.count(), 28u);
+    EXPECT_TRUE(port.KeysLeft().empty());
+}
+
+// ---- Where the tool left the cursor ----
+
+TEST(ActionsTest, AfterTheToolTheCursorStandsWhereItLeftItOnTheScreen) {
+    struct Case {
+        std::optional<std::pair<int, int>> left_at;
+        int row, column;
+    };
+    // Where the terminal cannot tell, the cursor stays where the program had it.
+    for (const Case& c : {Case{{{7, 12}}, 7, 12}, Case{{{30, 95}}, 25, 80}, Case{std::nullopt, 3, 4}}) {
+        ScriptedPort port;
+        port.cursor_after_run = c.left_at;
+        console::Console console(port);
+        console.MoveCursor(3, 4);
+        console.RunCommand({"obcmdf", {}});
+        EXPECT_EQ(console.ScreenModel().Row(), c.row);
+        EXPECT_EQ(console.ScreenModel().Column(), c.column);
     }
 }
 
@@ -199,15 +218,15 @@ TEST_P(LimitTest, LongerThan124CharactersIsAFailure) {
     const LimitCase& c = GetParam();
     std::string keys = std::string(1, c.key) + TypedName(c.first, 'N', c.dashed) + "\r";
     if (c.key == '4') keys += TypedName(c.second, 'D', c.dashed) + "\r";
-    FakePort port;
+    ScriptedPort port;
     LauncherRun program(port);
     const int status = program.Run(Menu(keys + " "));
     EXPECT_EQ(port.runs.size(), c.runs ? 1u : 0u);
     EXPECT_EQ(status, c.runs ? 0 : 1);
     EXPECT_EQ(program.Shows("Illegal function call in module OBMENU   at address "), !c.runs);
     EXPECT_EQ(port.complaints,
-              c.runs ? std::vector<std::string>{}
-                     : std::vector<std::string>{"obmenu: the command line is longer than 124 characters"});
+              c.runs ? std::vector<Complaint>{}
+                     : std::vector<Complaint>{{"obmenu: the command line is longer than 124 characters"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionsTest, TheLimitIsOnTheCommandLineNotOnItsQuotedForm) {
-    FakePort port;
+    ScriptedPort port;
     LauncherRun program(port);
     EXPECT_EQ(program.Run(Menu("1" + std::string(113, '\'') + "\r ")), 0);
     EXPECT_EQ(Calls(port), (std::vector<Call>{{"obedit", std::string(113, '\'') + ".OBA"}}));
@@ -241,21 +260,10 @@ struct StartCase {
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.message << ", " << c.complaint; }
 
-// Notes for each complaint whether the terminal had been given back before it.
-class ComplaintOrder : public FakePort {
-public:
-    void Complain(std::string_view line) override {
-        given_back_first.push_back(modes_restored);
-        FakePort::Complain(line);
-    }
-
-    std::vector<bool> given_back_first;
-};
-
 class CannotStartTest : public testing::TestWithParam<StartCase> {};
 
 TEST_P(CannotStartTest, EndsWithTheFailureReportAndSaysWhyOnceTheTerminalIsGivenBack) {
-    ComplaintOrder port;
+    ScriptedPort port;
     port.run_result = GetParam().run;
     LauncherRun program(port);
     EXPECT_EQ(program.Run(Menu("1A\r ")), 1);
@@ -263,9 +271,8 @@ TEST_P(CannotStartTest, EndsWithTheFailureReportAndSaysWhyOnceTheTerminalIsGiven
     EXPECT_TRUE(program.Shows(GetParam().message + " in module OBMENU   at address "));
     EXPECT_FALSE(program.Shows("cannot start"));
     EXPECT_FALSE(program.Shows("Press any key to continue..."));
-    EXPECT_TRUE(port.modes_restored);
-    EXPECT_EQ(port.complaints, std::vector<std::string>{"obmenu: " + GetParam().complaint});
-    EXPECT_EQ(port.given_back_first, std::vector<bool>{true});
+    EXPECT_EQ(port.releases.size(), 1u);
+    EXPECT_EQ(port.complaints, std::vector<Complaint>{{"obmenu: " + GetParam().complaint}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "cannot start the command interpreter"}));
 
 TEST(ActionsTest, CtrlCInANamePromptEndsWithBreak) {
-    FakePort port;
+    ScriptedPort port;
     LauncherRun program(port);
     EXPECT_EQ(program.Run(Menu("2AB\x03")), 130);
     EXPECT_TRUE(port.runs.empty());

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "fake_port.h"
 #include "frame_text.h"
 #include "launcher/launcher.h"
+#include "scripted_port.h"
 
 namespace launcher {
 namespace {
@@ -75,7 +75,7 @@ struct Canvas {
         return console.ScreenModel().CurrentFrame();
     }
 
-    testing_support::FakePort port;
+    testing_support::ScriptedPort port;
     console::Console console{port};
     Launcher launcher{console};
 };

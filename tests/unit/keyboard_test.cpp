@@ -7,20 +7,26 @@
 #include <vector>
 
 #include "console/console.h"
-#include "fake_port.h"
-#include "key_port.h"
+#include "frame_text.h"
+#include "scripted_port.h"
 
 namespace console {
 namespace {
 
 using namespace std::string_literals;
 
+using terminal::KeyCode;
+using terminal::KeyEvent;
+using testing_support::ScriptedPort;
+
+KeyEvent Key(KeyCode code, bool ctrl = false, bool alt = false) { return KeyEvent::Key(code, false, alt, ctrl); }
+
 // ---- ReadKey ----
 
 struct KeyCase {
     const char* name;
-    std::vector<std::string> typed;  // one read each; "" is a pause
-    std::string key;
+    KeyEvent typed;
+    std::string key;  // "" where the key gives nothing and the next one is read
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
@@ -28,113 +34,80 @@ void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 class ReadKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(ReadKeyTest, GivesOneCharacterAndLeavesTheNextKey) {
-    testing_support::FakePort port;
-    for (const std::string& chunk : GetParam().typed) port.Type(chunk);
+    ScriptedPort port;
+    port.Type(GetParam().typed);
     port.Type("#");
     Console console(port);
-    EXPECT_EQ(console.ReadKey(), GetParam().key);
+    if (!GetParam().key.empty()) {
+        EXPECT_EQ(console.ReadKey(), GetParam().key);
+    }
     EXPECT_EQ(console.ReadKey(), "#");
+    EXPECT_THROW(console.ReadKey(), InputEnded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ReadKeyTest,
     testing::Values(
-        KeyCase{"SmallLetter", {"a"}, "a"}, KeyCase{"CapitalLetter", {"X"}, "X"}, KeyCase{"Digit", {"4"}, "4"},
-        KeyCase{"Blank", {" "}, " "}, KeyCase{"AccentedLetterInCp437", {"\xC3\xA9"}, "\x82"},
-        KeyCase{"Enter", {"\r"}, "\r"}, KeyCase{"LoneEsc", {"\x1b", ""}, "\x1b"},
-        KeyCase{"BackspaceAsDel", {"\x7f"}, "\b"}, KeyCase{"BackspaceAsCtrlH", {"\b"}, "\b"},
-        KeyCase{"CtrlC", {"\x03"}, "\x03"}, KeyCase{"Tab", {"\t"}, "\t"}, KeyCase{"F1", {"\x1bOP"}, "\0"s},
-        KeyCase{"F1LinuxConsole", {"\x1b[[A"}, "\0"s}, KeyCase{"F5", {"\x1b[15~"}, "\0"s},
-        KeyCase{"F12", {"\x1b[24~"}, "\0"s}, KeyCase{"AltF1", {"\x1b[1;3P"}, "\0"s}, KeyCase{"Up", {"\x1b[A"}, "\0"s},
-        KeyCase{"DownApplicationMode", {"\x1bOB"}, "\0"s}, KeyCase{"Left", {"\x1b[D"}, "\0"s},
-        KeyCase{"Right", {"\x1b[C"}, "\0"s}, KeyCase{"Home", {"\x1b[H"}, "\0"s},
-        KeyCase{"HomeVt220", {"\x1b[1~"}, "\0"s}, KeyCase{"End", {"\x1b[F"}, "\0"s},
-        KeyCase{"PageUp", {"\x1b[5~"}, "\0"s}, KeyCase{"PageDown", {"\x1b[6~"}, "\0"s},
-        KeyCase{"Insert", {"\x1b[2~"}, "\0"s}, KeyCase{"Delete", {"\x1b[3~"}, "\0"s},
-        KeyCase{"CtrlLeft", {"\x1b[1;5D"}, "\0"s}, KeyCase{"ShiftTab", {"\x1b[Z"}, "\0"s},
-        KeyCase{"EscThenAKeyIsEsc", {"\x1b"}, "\x1b"}, KeyCase{"OldCtrlLeft", {"\x1b[5D"}, "\0"s},
-        KeyCase{"OldCtrlRight", {"\x1b[5C"}, "\0"s}, KeyCase{"SequenceSplitBetweenReads", {"\x1b[", "A"}, "\0"s},
-        KeyCase{"CtrlUpIsSkipped", {"\x1b[1;5A", "q"}, "q"}, KeyCase{"CtrlDownIsSkipped", {"\x1b[1;5B", "q"}, "q"},
-        KeyCase{"AltLeftIsSkipped", {"\x1b[1;3D", "q"}, "q"}, KeyCase{"RxvtAltLeftIsSkipped", {"\x1b\x1b[D", "q"}, "q"},
-        KeyCase{"SplitCtrlUpIsSkipped", {"\x1b[1;", "5A", "q"}, "q"},
-        KeyCase{"CharacterWithoutCp437CodeIsSkipped", {"\xE2\x82\xAC", "q"}, "q"},
-        KeyCase{"BrokenUtf8IsSkipped", {"\xFFq"}, "q"}, KeyCase{"MouseReportIsSkipped", {"\x1b[M X/", "q"}, "q"},
-        KeyCase{"MouseReportSplitIsSkipped", {"\x1b[M", " 1", "/q"}, "q"},
-        KeyCase{"OscAnswerIsSkipped", {"\x1b]11;rgb:0000/0000/0000\x07", "q"}, "q"},
-        KeyCase{"OscAnswerSplitIsSkipped", {"\x1b]11;rgb:00", "00/0000/0000\x1b", "\\q"}, "q"},
-        KeyCase{"DcsAnswerIsSkipped", {"\x1bP1$r0m\x1b\\", "q"}, "q"},
-        KeyCase{"ApcIsSkipped", {"\x1b_Gi=1;OK\x1b\\", "q"}, "q"}, KeyCase{"PmIsSkipped", {"\x1b^1\x1b\\", "q"}, "q"},
-        KeyCase{"SosIsSkipped", {"\x1bX1\x1b\\", "q"}, "q"},
-        KeyCase{"UnendedStringIsDroppedAtThePause", {"\x1b]11;rgb:1234", "", "q"}, "q"},
-        KeyCase{"CtrlCModifyOtherKeys", {"\x1b[27;5;99~"}, "\x03"},
-        KeyCase{"ShiftXModifyOtherKeys", {"\x1b[27;2;88~"}, "X"},
-        KeyCase{"CtrlCKeyboardProtocol", {"\x1b[99;5u"}, "\x03"},
-        KeyCase{"ShiftXKeyboardProtocol", {"\x1b[120;2u"}, "X"}, KeyCase{"EscKeyboardProtocol", {"\x1b[27u"}, "\x1b"},
-        KeyCase{"EnterKeyboardProtocol", {"\x1b[13u"}, "\r"},
-        KeyCase{"KeypadDigitKeyboardProtocol", {"\x1b[57400u"}, "1"},
-        KeyCase{"KeypadHomeKeyboardProtocol", {"\x1b[57423u"}, "\0"s},
-        KeyCase{"KeyReleaseIsSkipped", {"\x1b[120;2:3u", "q"}, "q"},
-        KeyCase{"LoneShiftIsSkipped", {"\x1b[57441;2u", "q"}, "q"}, KeyCase{"StInsert", {"\x1b[4h"}, "\0"s},
-        KeyCase{"StDelete", {"\x1b[P"}, "\0"s}, KeyCase{"KeyboardProtocolAnswerIsSkipped", {"\x1b[?1u", "q"}, "q"},
-        KeyCase{"ModeAnswerIsSkipped", {"\x1b[?2026;2$y", "q"}, "q"},
-        KeyCase{"UnaskedCursorReportIsSkipped", {"\x1b[12;40R", "q"}, "q"}),
+        KeyCase{"SmallLetter", KeyEvent::Char('a'), "a"}, KeyCase{"CapitalLetter", KeyEvent::Char('X'), "X"},
+        KeyCase{"Digit", KeyEvent::Char('4'), "4"}, KeyCase{"Blank", KeyEvent::Char(' '), " "},
+        KeyCase{"AccentedLetterInCp437", KeyEvent::Char(0x82), "\x82"}, KeyCase{"Enter", KeyEvent::Char(13), "\r"},
+        KeyCase{"Esc", KeyEvent::Char(27), "\x1b"}, KeyCase{"Backspace", KeyEvent::Char(8), "\b"},
+        KeyCase{"CtrlC", KeyEvent::Char(3), "\x03"}, KeyCase{"Tab", KeyEvent::Char(9), "\t"},
+        KeyCase{"F1", KeyEvent::Fn(1), "\0"s}, KeyCase{"F12", KeyEvent::Fn(12), "\0"s},
+        KeyCase{"AltF1", KeyEvent::Fn(1, false, true), "\0"s},
+        KeyCase{"CtrlF5", KeyEvent::Fn(5, false, false, true), "\0"s}, KeyCase{"Up", Key(KeyCode::Up), "\0"s},
+        KeyCase{"Down", Key(KeyCode::Down), "\0"s}, KeyCase{"Left", Key(KeyCode::Left), "\0"s},
+        KeyCase{"Right", Key(KeyCode::Right), "\0"s}, KeyCase{"Home", Key(KeyCode::Home), "\0"s},
+        KeyCase{"End", Key(KeyCode::End), "\0"s}, KeyCase{"PageUp", Key(KeyCode::PageUp), "\0"s},
+        KeyCase{"PageDown", Key(KeyCode::PageDown), "\0"s}, KeyCase{"Insert", Key(KeyCode::Insert), "\0"s},
+        KeyCase{"Delete", Key(KeyCode::Delete), "\0"s}, KeyCase{"CtrlLeft", Key(KeyCode::Left, true), "\0"s},
+        KeyCase{"CtrlRight", Key(KeyCode::Right, true), "\0"s}, KeyCase{"CtrlEnd", Key(KeyCode::End, true), "\0"s},
+        KeyCase{"ShiftTab", KeyEvent::Key(KeyCode::BackTab, true), "\0"s},
+        KeyCase{"CtrlBreak", Key(KeyCode::Break, true), "\0"s}, KeyCase{"AltLetter", KeyEvent::Char('x', true), "\0"s},
+        KeyCase{"CtrlUpIsSkipped", Key(KeyCode::Up, true), ""},
+        KeyCase{"CtrlDownIsSkipped", Key(KeyCode::Down, true), ""},
+        KeyCase{"CtrlInsertIsSkipped", Key(KeyCode::Insert, true), ""},
+        KeyCase{"CtrlDeleteIsSkipped", Key(KeyCode::Delete, true), ""},
+        KeyCase{"AltLeftIsSkipped", Key(KeyCode::Left, false, true), ""},
+        KeyCase{"AltHomeIsSkipped", Key(KeyCode::Home, false, true), ""},
+        KeyCase{"KeypadFiveIsSkipped", Key(KeyCode::Begin), ""},
+        KeyCase{"CharacterWithoutCp437CodeIsSkipped", KeyEvent::NotInCodePage(), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyboardTest, TypedAheadKeysComeInOrder) {
-    testing_support::FakePort port;
-    port.Type("ab\x1b[Ac\x1b[1;5A\r");
+    ScriptedPort port;
+    port.Type("ab" + testing_support::Keys(Key(KeyCode::Up)) + "c" + Key(KeyCode::Up, true) + "\r");
     Console console(port);
     for (const std::string& key : {"a"s, "b"s, "\0"s, "c"s, "\r"s}) EXPECT_EQ(console.ReadKey(), key);
     EXPECT_THROW(console.ReadKey(), InputEnded);
 }
 
-// A key string of the terminal's entry is read as that key, also where the
-// decoder's own tables know no such key.
-TEST(KeyboardTest, TheTerminalsKeyStringsAreKeys) {
-    for (const bool known : {false, true}) {
-        testing_support::FakePort port;
-        if (known) port.key_strings = {{"\x1b[224z", terminal::KeyEvent::Fn(1)}};
-        port.Type("\x1b[224z#");
-        Console console(port);
-        EXPECT_EQ(console.ReadKey(), known ? "\0"s : "#"s);
-    }
-}
-
-// Answers that come while the port waits for the one to its question stay
-// answers: they never come out as keys later.
-TEST(KeyboardTest, AnswersBeforeTheAwaitedOneAreNoKeys) {
-    testing_support::FakePort port;
-    port.interactive = true;
-    port.Type("\x1b[?1u\x1b[?2026;2$y\x1b[1;2R");
-    port.Type("q");
-    // The questions go out with the first frame.
-    const terminal::Frame frame;
-    port.Show(frame);
-    terminal::KeyEvent key;
-    ASSERT_EQ(port.NextKey(key, -1).outcome, terminal::Outcome::Done);
-    EXPECT_EQ(key, terminal::KeyEvent::Char('q'));
-}
-
-TEST(KeyboardTest, CtrlBreakAndAltLettersGiveZero) {
-    testing_support::KeyPort port;
-    port.keys = {terminal::KeyEvent::Key(terminal::KeyCode::Break, false, false, true),
-                 terminal::KeyEvent::Char('x', true)};
-    port.Type("#");
-    Console console(port);
-    EXPECT_EQ(console.ReadKey(), std::string(1, '\0'));
-    EXPECT_EQ(console.ReadKey(), std::string(1, '\0'));
-    EXPECT_EQ(console.ReadKey(), "#");
-}
-
+// Typed-ahead keys are read without a frame between them: the screen is
+// brought up to date only before a wait.
 TEST(KeyboardTest, PaintsTheScreenWithTheCursorHiddenBeforeItWaits) {
-    testing_support::FakePort port;
+    ScriptedPort port;
     port.Type("a");
+    port.Pause();
+    port.Type("bc");
     Console console(port);
     console.WriteText("Hello");
-    console.ReadKey();
-    EXPECT_NE(port.output.find("Hello"), std::string::npos);
-    EXPECT_NE(port.output.find("\x1b[?25l"), std::string::npos);
-    EXPECT_EQ(port.output.find("\x1b[?25h"), std::string::npos);
+    EXPECT_EQ(console.ReadKey(), "a");
+    EXPECT_EQ(console.ReadKey(), "b");
+    EXPECT_EQ(console.ReadKey(), "c");
+    ASSERT_EQ(port.shown.size(), 1u);
+    const terminal::Frame& shown = port.shown[0].frame;
+    EXPECT_EQ(testing_support::RowText(shown, 1).substr(0, 6), "Hello ");
+    EXPECT_FALSE(shown.cursor_visible);
+    EXPECT_EQ(port.Bells(), 0);
+}
+
+TEST(KeyboardTest, ATerminatingSignalEndsTheWait) {
+    ScriptedPort port;
+    port.Type("a");
+    port.at_end = terminal::Outcome::Terminated;
+    Console console(port);
+    EXPECT_EQ(console.ReadKey(), "a");
+    EXPECT_THROW(console.ReadKey(), Terminated);
 }
 
 // ---- Upper-casing ----

@@ -1,57 +1,56 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
-#include "fake_port.h"
 #include "frame_text.h"
-#include "key_port.h"
+#include "scripted_port.h"
 
 namespace console {
 namespace {
 
+using testing_support::Keys;
 using testing_support::RowText;
+using testing_support::ScriptedPort;
 
 using terminal::CursorShape;
 using terminal::Frame;
+using terminal::KeyCode;
+using terminal::KeyEvent;
 
-const std::string kEnter = "\r";
-const std::string kBackspace = "\x7f";
-const std::string kTab = "\t";
-const std::string kCtrlC = "\x03";
-const std::string kHome = "\x1b[H";
-const std::string kEnd = "\x1b[F";
-const std::string kLeft = "\x1b[D";
-const std::string kRight = "\x1b[C";
-const std::string kUp = "\x1b[A";
-const std::string kPageDown = "\x1b[6~";
-const std::string kCtrlLeft = "\x1b[1;5D";
-const std::string kCtrlRight = "\x1b[1;5C";
-const std::string kCtrlEnd = "\x1b[1;5F";
-const std::string kInsert = "\x1b[2~";
-const std::string kDelete = "\x1b[3~";
-const std::string kF1 = "\x1bOP";
-const std::string kF12 = "\x1b[24~";
-const std::string kAltUp = "\x1b[1;3A";
-const std::string kOldCtrlLeft = "\x1b[5D";
-const std::string kOldCtrlRight = "\x1b[5C";
-// A lone Esc is told from the start of a sequence only by the pause after it.
-const std::string kEsc = "\x1b";
+Keys Pressed(KeyCode code, bool ctrl = false, bool alt = false) { return KeyEvent::Key(code, false, alt, ctrl); }
 
-// Keys as the terminal delivers them: each piece one read, with pauses around a lone Esc.
-void TypeKeys(testing_support::FakePort& port, const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-        if (key == kEsc) {
-            port.Type("");
-            port.Type(kEsc);
-            port.Type("");
-        } else {
-            port.Type(key);
-        }
+const Keys kEnter = "\r";
+const Keys kBackspace = "\b";
+const Keys kTab = "\t";
+const Keys kCtrlC = "\x03";
+const Keys kEsc = "\x1b";
+const Keys kHome = Pressed(KeyCode::Home);
+const Keys kEnd = Pressed(KeyCode::End);
+const Keys kLeft = Pressed(KeyCode::Left);
+const Keys kRight = Pressed(KeyCode::Right);
+const Keys kUp = Pressed(KeyCode::Up);
+const Keys kPageDown = Pressed(KeyCode::PageDown);
+const Keys kCtrlLeft = Pressed(KeyCode::Left, true);
+const Keys kCtrlRight = Pressed(KeyCode::Right, true);
+const Keys kCtrlEnd = Pressed(KeyCode::End, true);
+const Keys kInsert = Pressed(KeyCode::Insert);
+const Keys kDelete = Pressed(KeyCode::Delete);
+const Keys kF1 = KeyEvent::Fn(1);
+const Keys kF12 = KeyEvent::Fn(12);
+const Keys kAltUp = Pressed(KeyCode::Up, false, true);
+const Keys kAltB = KeyEvent::Char('b', true);
+const Keys kCtrlBreak = Pressed(KeyCode::Break, true);
+const Keys kNotInCodePage = KeyEvent::NotInCodePage();
+
+// Keys as they arrive one piece after another; the keys of a piece are typed together.
+void TypeKeys(ScriptedPort& port, const std::vector<Keys>& pieces) {
+    for (const Keys& piece : pieces) {
+        port.Pause();
+        port.Type(piece);
     }
 }
 
@@ -64,7 +63,7 @@ std::string Padded(std::string text, std::size_t width) {
 
 struct EditCase {
     const char* name;
-    std::vector<std::string> keys;
+    std::vector<Keys> keys;
     std::string line;
     bool bell = false;
 };
@@ -75,7 +74,7 @@ class EditKeyTest : public testing::TestWithParam<EditCase> {};
 
 TEST_P(EditKeyTest, GivesTheLineShownOnTheScreen) {
     const EditCase& c = GetParam();
-    testing_support::FakePort port;
+    ScriptedPort port;
     TypeKeys(port, c.keys);
     Console console(port);
     console.SetColor(15, 0);
@@ -88,14 +87,14 @@ TEST_P(EditKeyTest, GivesTheLineShownOnTheScreen) {
     EXPECT_EQ(frame.cursor_row, 6);
     EXPECT_EQ(frame.cursor_column, 1);
     EXPECT_FALSE(frame.cursor_visible);
-    EXPECT_EQ(port.output.find('\a') != std::string::npos, c.bell);
+    EXPECT_EQ(port.Bells() > 0, c.bell);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditKeyTest,
     testing::Values(
         EditCase{"Enter", {"ABC", kEnter}, "ABC"}, EditCase{"EnterOnAnEmptyLine", {kEnter}, ""},
-        EditCase{"Backspace", {"ABC", kBackspace, kEnter}, "AB"}, EditCase{"BackspaceAsCtrlH", {"ABC\b", kEnter}, "AB"},
+        EditCase{"Backspace", {"ABC", kBackspace, kEnter}, "AB"},
         EditCase{"BackspaceInTheMiddle", {"ABC", kLeft, kBackspace, kEnter}, "AC"},
         EditCase{"BackspaceAtTheStartDeletesUnderTheCursor", {"ABC", kHome, kBackspace, kEnter}, "BC"},
         EditCase{"BackspaceOnAnEmptyLine", {kBackspace, kEnter}, ""},
@@ -138,74 +137,44 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"UpRingsTheBell", {"A", kUp, "B", kEnter}, "AB", true},
         EditCase{"PageDownRingsTheBell", {"A", kPageDown, "B", kEnter}, "AB", true},
         EditCase{"AltUpRingsTheBell", {"A", kAltUp, "B", kEnter}, "AB", true},
-        EditCase{"EscAndANewNameReadTogether", {"OLDNAME\x1bNEW", kEnter}, "NEW"},
-        EditCase{"EscAndEnterReadTogether", {"ABC\x1b\r"}, ""},
-        EditCase{"EscThenLetterInTheNextRead", {"ABC\x1b", "Y", kEnter}, "Y"},
-        EditCase{"OldCtrlLeft", {"one two", kOldCtrlLeft, "X", kEnter}, "one Xwo"},
-        EditCase{"OldCtrlRight", {"one two", kHome, kOldCtrlRight, "X", kEnter}, "one Xwo"},
-        EditCase{"ReportsTypeNothing",
-                 {"AB\x1b[M X/\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\\x1b_a\x1b\\C", kEnter},
-                 "ABC"},
+        EditCase{"EscAndANewNameTypedTogether", {"OLDNAME" + kEsc + "NEW", kEnter}, "NEW"},
+        EditCase{"EscAndEnterTypedTogether", {"ABC" + kEsc + kEnter}, ""},
         EditCase{"ControlCharacterRingsTheBell", {"A\x01", "B", kEnter}, "AB", true},
-        EditCase{"AccentedLetter", {"caf\xC3\xA9", kEnter}, "caf\x82"},
-        EditCase{"AnswersTypeNothing", {"AB\x1b[?1u\x1b[?2026;2$y\x1b[12;40RC", kEnter}, "ABC"},
-        EditCase{"ModifyOtherKeysName", {"\x1b[27;2;78~e\x1b[27;2;87~", "\x1b[27;5;13~"}, "NeW"},
-        EditCase{"KeyboardProtocolName", {"\x1b[110;2u\x1b[110;2:3u\x1b[101u\x1b[119:87;2u", "\x1b[13u"}, "NeW"},
-        EditCase{"KeyboardProtocolText",
-                 {"\x1b[99;2;67u\x1b[97;;225u\x1b[102u\x1b[57414u"},
-                 "C\xA0"
-                 "f"},
-        EditCase{"KeypadEditingKeys",
-                 {"abcdef", "\x1b[57423u", "\x1b[57418u", "\x1b[57426u", "\x1b[57424u", "g\x1b[13u"},
-                 "acdefg"},
-        EditCase{"EscNeedsNoPauseInTheKeyboardProtocol", {"OLDNAME\x1b[27uNEW\x1b[13u"}, "NEW"},
-        EditCase{"KeyboardProtocolAltLetterRingsTheBell", {"A", "\x1b[98;3u", "B", kEnter}, "AB", true},
-        EditCase{
-            "StInsertDeleteAndCtrlEnd", {"abcdef", kHome, "\x1b[P", "\x1b[4h", "XY", kRight, "\x1b[J", kEnter}, "XYb"}),
+        EditCase{"AccentedLetter", {"caf\x82", kEnter}, "caf\x82"},
+        EditCase{"EditingKeysTypedTogether", {"abcdef", kHome + kRight + kDelete + kEnd + "g" + kEnter}, "acdefg"},
+        EditCase{"AltLetterRingsTheBell", {"A", kAltB, "B", kEnter}, "AB", true},
+        EditCase{"InsertDeleteAndCtrlEnd", {"abcdef", kHome, kDelete, kInsert, "XY", kRight, kCtrlEnd, kEnter}, "XYb"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The cursor while a key is awaited ----
 
-// Notes how the cursor looks each time the editor waits for a key.
-class WatchingPort : public testing_support::FakePort {
-public:
-    terminal::vt::ReadStatus Read(std::string& into, int timeout_ms) override {
-        if (timeout_ms < 0 && console != nullptr) {
-            const Frame& frame = console->ScreenModel().CurrentFrame();
-            waits.emplace_back(frame.cursor_visible, frame.cursor_shape);
-        }
-        return FakePort::Read(into, timeout_ms);
-    }
+using Wait = std::pair<bool, CursorShape>;
 
-    const Console* console = nullptr;
-    std::vector<std::pair<bool, CursorShape>> waits;
-};
+// How the cursor looked each time the editor waited for a key: a frame is
+// shown before each wait.
+std::vector<Wait> Waits(const ScriptedPort& port) {
+    std::vector<Wait> waits;
+    for (const ScriptedPort::Shown& shown : port.shown)
+        waits.emplace_back(shown.frame.cursor_visible, shown.frame.cursor_shape);
+    return waits;
+}
 
-const std::pair kUnderline{true, CursorShape::Underline};
-const std::pair kBlock{true, CursorShape::Block};
+const Wait kUnderline{true, CursorShape::Underline};
+const Wait kBlock{true, CursorShape::Block};
 
 TEST(LineEditorCursorTest, AnUnderlineInOverwriteModeABlockInInsertMode) {
-    WatchingPort port;
-    TypeKeys(port, {"A", "", kInsert, kInsert, kEnter});
+    ScriptedPort port;
+    TypeKeys(port, {"A", kInsert, kInsert, kEnter});
     Console console(port);
-    port.console = &console;
     EXPECT_EQ(console.ReadLine(), "A");
-    using Wait = std::pair<bool, CursorShape>;
-    EXPECT_EQ(port.waits, (std::vector<Wait>{kUnderline, kUnderline, kBlock, kUnderline}));
+    EXPECT_EQ(Waits(port), (std::vector<Wait>{kUnderline, kUnderline, kBlock, kUnderline}));
     EXPECT_FALSE(console.ScreenModel().CurrentFrame().cursor_visible);
-    // The shapes reach the terminal.
-    const auto underline = port.output.find("\x1b[3 q");
-    const auto block = port.output.find("\x1b[1 q");
-    ASSERT_NE(underline, std::string::npos);
-    ASSERT_NE(block, std::string::npos);
-    EXPECT_LT(underline, block);
-    EXPECT_NE(port.output.find("\x1b[?25h"), std::string::npos);
 }
 
 struct ModeCase {
     const char* name;
-    std::string key;
-    std::pair<bool, CursorShape> after;
+    Keys key;
+    Wait after;
 };
 
 void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
@@ -213,14 +182,14 @@ void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 class InsertModeTest : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(InsertModeTest, KeyLeavesInsertModeOnOrOff) {
-    WatchingPort port;
-    TypeKeys(port, {"ABC", "", kHome + kRight + kInsert, GetParam().key, "", kEnter});
+    ScriptedPort port;
+    TypeKeys(port, {"ABC", kHome + kRight + kInsert, GetParam().key, kEnter});
     Console console(port);
-    port.console = &console;
     console.ReadLine();
-    ASSERT_GE(port.waits.size(), 2u);
-    EXPECT_EQ(port.waits[port.waits.size() - 2], kBlock);
-    EXPECT_EQ(port.waits.back(), GetParam().after);
+    const std::vector<Wait> waits = Waits(port);
+    ASSERT_EQ(waits.size(), 4u);
+    EXPECT_EQ(waits[2], kBlock);
+    EXPECT_EQ(waits[3], GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, InsertModeTest,
@@ -238,47 +207,47 @@ INSTANTIATE_TEST_SUITE_P(Keys, InsertModeTest,
 
 class LineEditorTest : public testing::Test {
 protected:
-    std::string Read(const std::vector<std::string>& keys) {
+    std::string Read(const std::vector<Keys>& keys) {
         TypeKeys(port, keys);
         return console.ReadLine();
     }
-    bool Rang() const { return port.output.find('\a') != std::string::npos; }
+    bool Rang() const { return port.Bells() > 0; }
     const Frame& Shown() const { return console.ScreenModel().CurrentFrame(); }
 
-    testing_support::FakePort port;
+    ScriptedPort port;
     Console console{port};
 };
 
 const std::string kFull(255, 'a');
 
 TEST_F(LineEditorTest, TheCharacterAfter255RingsTheBellAndTheLineIsKept) {
-    EXPECT_EQ(Read({kFull, "", "X", "", kEnter}), kFull);
+    EXPECT_EQ(Read({kFull, "X", kEnter}), kFull);
     EXPECT_TRUE(Rang());
 }
 
 TEST_F(LineEditorTest, AGroupThatWouldPass255IsDroppedWhole) {
-    EXPECT_EQ(Read({std::string(250, 'a'), "", "bbbbbbbb", "", "ccccc", kEnter}), std::string(250, 'a') + "ccccc");
+    EXPECT_EQ(Read({std::string(250, 'a'), "bbbbbbbb", "ccccc", kEnter}), std::string(250, 'a') + "ccccc");
     EXPECT_TRUE(Rang());
 }
 
 TEST_F(LineEditorTest, TypedAheadCharactersGoInGroupsOfSixteen) {
     // The first sixteen would pass the limit, the last four fit.
-    EXPECT_EQ(Read({std::string(250, 'a'), "", std::string(20, 'b'), "", kEnter}), std::string(250, 'a') + "bbbb");
+    EXPECT_EQ(Read({std::string(250, 'a'), std::string(20, 'b'), kEnter}), std::string(250, 'a') + "bbbb");
     EXPECT_TRUE(Rang());
 }
 
 TEST_F(LineEditorTest, OverwritingAFullLineIsNoGrowth) {
-    EXPECT_EQ(Read({kFull, "", kHome, "XYZ", kEnter}), "XYZ" + kFull.substr(3));
+    EXPECT_EQ(Read({kFull, kHome, "XYZ", kEnter}), "XYZ" + kFull.substr(3));
     EXPECT_FALSE(Rang());
 }
 
 TEST_F(LineEditorTest, InsertingIntoAFullLineRingsTheBell) {
-    EXPECT_EQ(Read({kFull, "", kHome, kInsert, "X", "", kEnter}), kFull);
+    EXPECT_EQ(Read({kFull, kHome, kInsert, "X", kEnter}), kFull);
     EXPECT_TRUE(Rang());
 }
 
 TEST_F(LineEditorTest, ATabThatWouldPass255IsDropped) {
-    EXPECT_EQ(Read({std::string(250, 'a'), "", kTab, kEnter}), std::string(250, 'a'));
+    EXPECT_EQ(Read({std::string(250, 'a'), kTab, kEnter}), std::string(250, 'a'));
     EXPECT_TRUE(Rang());
 }
 
@@ -286,9 +255,9 @@ TEST_F(LineEditorTest, ATabThatWouldPass255IsDropped) {
 
 struct BellCase {
     const char* name;
-    std::vector<std::string> keys;  // one read each; "" is a pause
+    std::vector<Keys> keys;  // arriving apart
     std::string line;
-    std::size_t bells;
+    int bells;
 };
 
 void PrintTo(const BellCase& c, std::ostream* out) { *out << c.name; }
@@ -298,31 +267,29 @@ class BellTest : public testing::TestWithParam<BellCase> {};
 // However many keys were refused, the bell sounds once for all that were
 // handled before the screen was next brought up to date.
 TEST_P(BellTest, RingsOncePerBatchOfKeys) {
-    testing_support::FakePort port;
+    ScriptedPort port;
     TypeKeys(port, GetParam().keys);
     Console console(port);
     EXPECT_EQ(console.ReadLine(), GetParam().line);
-    EXPECT_EQ(static_cast<std::size_t>(std::count(port.output.begin(), port.output.end(), '\a')), GetParam().bells);
+    EXPECT_EQ(port.Bells(), GetParam().bells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Batches, BellTest,
-    testing::Values(BellCase{"APasteIntoAFullLine", {kFull, "", std::string(4096, 'b'), "", kEnter}, kFull, 1},
-                    BellCase{
-                        "RefusedKeysReadTogether", {"A", "", kUp + kPageDown + kAltUp + "\x01", "", kEnter}, "A", 1},
-                    BellCase{"OnePerRead", {"A", "", kUp, "", kPageDown, "", kEnter}, "A", 2},
-                    BellCase{"NoneWithoutARefusal", {"A", "", kF1, "", kEnter}, "A", 0}),
+    testing::Values(BellCase{"APasteIntoAFullLine", {kFull, std::string(4096, 'b'), kEnter}, kFull, 1},
+                    BellCase{"RefusedKeysTypedTogether", {"A", kUp + kPageDown + kAltUp + "\x01", kEnter}, "A", 1},
+                    BellCase{"OneForEachArrival", {"A", kUp, kPageDown, kEnter}, "A", 2},
+                    BellCase{"NoneWithoutARefusal", {"A", kF1, kEnter}, "A", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- The locale ----
+// ---- Characters the code page lacks ----
 
-TEST(LineEditorLocaleTest, OutsideUtf8ACharacterBeyondAsciiIsRefused) {
-    testing_support::FakePort port;
-    port.utf8 = false;
-    TypeKeys(port, {"caf\xC3\xA9", "", "x\xE9y", "", kEnter});
+TEST(LineEditorRefusalTest, ACharacterNotInTheCodePageRingsTheBellAndIsLeftOut) {
+    ScriptedPort port;
+    TypeKeys(port, {"caf" + kNotInCodePage, "x" + kNotInCodePage + "y", kEnter});
     Console console(port);
     EXPECT_EQ(console.ReadLine(), "cafxy");
-    EXPECT_EQ(std::count(port.output.begin(), port.output.end(), '\a'), 2);
+    EXPECT_EQ(port.Bells(), 2);
 }
 
 // ---- The echo ----
@@ -375,7 +342,7 @@ TEST_F(LineEditorTest, TheEchoBelowRowTwentyFourScrollsTheTextArea) {
 
 struct BreakCase {
     const char* name;
-    std::vector<std::string> keys;
+    std::vector<Keys> keys;
     int row, column;  // where "*Break*" lands, the line having started at (5, 10)
 };
 
@@ -385,7 +352,7 @@ class BreakTest : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(BreakTest, WritesBreakAfterTheTextAndDiscardsTypedAheadKeys) {
     const BreakCase& c = GetParam();
-    testing_support::FakePort port;
+    ScriptedPort port;
     TypeKeys(port, c.keys);
     port.Type("more keys\r");
     Console console(port);
@@ -401,15 +368,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, BreakTest,
                                          BreakCase{"WithTheCursorAtTheStart", {"ABC", kHome, kCtrlC}, 5, 13},
                                          BreakCase{"OnAnEmptyLine", {kCtrlC}, 5, 10},
                                          BreakCase{"AfterAWrappedLine", {std::string(75, 'x'), kCtrlC}, 6, 5},
-                                         BreakCase{"CtrlCAsModifyOtherKeys", {"ABC", "\x1b[27;5;99~"}, 5, 13},
-                                         BreakCase{"CtrlCAsKeyboardProtocol", {"ABC", "\x1b[99;5u"}, 5, 13},
-                                         BreakCase{"CtrlShiftCAsKeyboardProtocol", {"ABC", "\x1b[99;6u"}, 5, 13},
-                                         BreakCase{"CtrlCRepeated", {"ABC", "\x1b[99;5:2u"}, 5, 13},
-                                         BreakCase{"CtrlCWithCapsLock", {"ABC", "\x1b[99;69u"}, 5, 13}),
+                                         BreakCase{"CtrlCTypedWithTheText", {"ABC" + kCtrlC}, 5, 13},
+                                         BreakCase{"CtrlBreak", {"ABC", kCtrlBreak}, 5, 13}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineEditorBreakTest, BreakStandsRightAfterTheText) {
-    testing_support::FakePort port;
+    ScriptedPort port;
     port.Type("ABC\x03");
     Console console(port);
     console.MoveCursor(5, 10);
@@ -417,37 +381,13 @@ TEST(LineEditorBreakTest, BreakStandsRightAfterTheText) {
     EXPECT_EQ(RowText(console.ScreenModel().CurrentFrame(), 5), Padded(std::string(9, ' ') + "ABC*Break*", 80));
 }
 
-// ---- Keys only the Windows console gives ----
-
-TEST(LineEditorBreakTest, CtrlBreakIsBreakAsCtrlCIs) {
-    testing_support::KeyPort port;
-    port.Type("ABC");
-    port.keys.push_back(terminal::KeyEvent::Key(terminal::KeyCode::Break, false, false, true));
-    port.Type("more keys\r");
-    Console console(port);
-    console.MoveCursor(5, 10);
-    EXPECT_THROW(console.ReadLine(), Break);
-    EXPECT_EQ(RowText(console.ScreenModel().CurrentFrame(), 5), Padded(std::string(9, ' ') + "ABC*Break*", 80));
-    EXPECT_THROW(console.ReadKey(), InputEnded);
-}
-
 TEST(LineEditorRefusalTest, WhatANameMayNotHoldRingsTheBellAndIsLeftOut) {
-    testing_support::KeyPort port;
+    ScriptedPort port;
     port.refused = "\"*";
-    port.Type("a\"b*c\r");
+    TypeKeys(port, {"a\"", "b*", "c\r"});
     Console console(port);
     EXPECT_EQ(console.ReadLine(), "abc");
-    EXPECT_EQ(port.bells, 2);
-}
-
-TEST(LineEditorAltTest, AnAltLetterToldFromEscRingsTheBell) {
-    testing_support::KeyPort port;
-    port.Type("ab");
-    port.keys.push_back(terminal::KeyEvent::Char('x', true));
-    port.Type("c\r");
-    Console console(port);
-    EXPECT_EQ(console.ReadLine(), "abc");
-    EXPECT_EQ(port.bells, 1);
+    EXPECT_EQ(port.Bells(), 2);
 }
 
 }  // namespace

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "console/console.h"
-#include "fake_port.h"
 #include "frame_text.h"
+#include "scripted_port.h"
 
 namespace console {
 namespace {
 
 using testing_support::RowText;
+using testing_support::ScriptedPort;
+using Complaint = ScriptedPort::Complaint;
 
 using terminal::Frame;
 
@@ -42,7 +44,7 @@ protected:
 
     const Frame& Shown() const { return console.ScreenModel().CurrentFrame(); }
 
-    testing_support::FakePort port;
+    ScriptedPort port;
     Console console{port};
 };
 
@@ -81,30 +83,31 @@ TEST_F(ProgramEndTest, WithoutAConsoleNoKeyIsAwaited) {
     EXPECT_EQ(ReportIllegalFunctionCall(), 1);
     for (int row = 1; row <= terminal::kRows; ++row)
         EXPECT_EQ(RowText(Shown(), row).find("Hit any key"), std::string::npos);
-    EXPECT_EQ(port.input.size(), 1u);
+    EXPECT_EQ(port.KeysLeft(), testing_support::Keys("k").events);
 }
 
 TEST_F(ProgramEndTest, OnTheConsoleAKeyIsAwaitedAndTypedAheadKeysDiscarded) {
-    port.BeTheTerminal();
+    port.interactive = true;
     port.Type("typed ahead");
-    port.Type("");
-    port.Type("k");
-    port.Type("left alone");
+    port.Pause();
+    port.Type("kleft alone");
     EXPECT_EQ(ReportIllegalFunctionCall(), 1);
     EXPECT_NE(AddressOn(2), "");
     EXPECT_EQ(RowText(Shown(), 3), std::string(80, ' '));
     EXPECT_EQ(RowText(Shown(), 4).substr(0, 32), "Hit any key to return to system ");
     EXPECT_EQ(Shown().cursor_row, 5);
     EXPECT_EQ(Shown().cursor_column, 1);
-    ASSERT_EQ(port.input.size(), 1u);
-    EXPECT_EQ(port.input.front(), "left alone");
+    EXPECT_EQ(port.KeysLeft(), testing_support::Keys("left alone").events);
+    // The message was on the terminal while the key was awaited.
+    ASSERT_FALSE(port.shown.empty());
+    EXPECT_EQ(RowText(port.shown.back().frame, 4).substr(0, 31), "Hit any key to return to system");
 }
 
 TEST_F(ProgramEndTest, OnTheConsoleWithNoKeyLeftTheProgramStillEnds) {
-    port.BeTheTerminal();
+    port.interactive = true;
     EXPECT_EQ(ReportIllegalFunctionCall(), 1);
     EXPECT_EQ(RowText(Shown(), 4).substr(0, 31), "Hit any key to return to system");
-    EXPECT_TRUE(port.modes_restored);
+    EXPECT_EQ(port.releases.size(), 1u);
 }
 
 TEST_F(ProgramEndTest, EndProgramBlanksRowTwentyFiveShowsTheCursorAndRestoresTheModes) {
@@ -114,67 +117,73 @@ TEST_F(ProgramEndTest, EndProgramBlanksRowTwentyFiveShowsTheCursorAndRestoresThe
     console.MoveCursor(25, 1);
     console.WriteText("status line");
     EXPECT_EQ(console.Run([&] { console.EndProgram(); }), 0);
-    EXPECT_EQ(RowText(Shown(), 3).substr(2, 4), "kept");
-    EXPECT_EQ(RowText(Shown(), 25), std::string(80, ' '));
-    for (int column = 1; column <= terminal::kColumns; ++column) EXPECT_EQ(Shown().at(25, column).attr, 0x07);
-    EXPECT_TRUE(Shown().cursor_visible);
-    EXPECT_TRUE(port.modes_restored);
-    // The blank row reaches the terminal, then its own colours and a visible cursor.
-    EXPECT_EQ(port.output.find("status line"), std::string::npos);
-    EXPECT_NE(port.output.find("kept"), std::string::npos);
-    EXPECT_NE(port.output.find("\x1b[0m"), std::string::npos);
-    EXPECT_TRUE(port.output.ends_with("\x1b[?25h"));
+    // The terminal is given back with the last frame: row 25 blank, the cursor shown.
+    ASSERT_EQ(port.releases.size(), 1u);
+    const Frame& last = port.releases[0].frame;
+    EXPECT_EQ(RowText(last, 3).substr(2, 4), "kept");
+    EXPECT_EQ(RowText(last, 25), std::string(80, ' '));
+    for (int column = 1; column <= terminal::kColumns; ++column) {
+        EXPECT_EQ(last.at(25, column).attr, 0x07);
+        EXPECT_TRUE(last.painted[(terminal::kRows - 1) * terminal::kColumns + column - 1]);
+    }
+    EXPECT_TRUE(last.cursor_visible);
+    // Nothing went out before it: "status line" never reached the terminal.
+    EXPECT_TRUE(port.shown.empty());
 }
 
 TEST_F(ProgramEndTest, EndProgramPutsBackTheCursorShapeTheEditorChanged) {
     port.Type("A");
-    port.Type("");
-    port.Type("\x1b[2~");
+    port.Pause();
+    port.Type(terminal::KeyEvent::Key(terminal::KeyCode::Insert));
+    port.Pause();
     port.Type("\r");
     EXPECT_EQ(console.ReadLine(), "A");
-    const auto block = port.output.rfind("\x1b[1 q");
-    ASSERT_NE(block, std::string::npos);
+    ASSERT_FALSE(port.shown.empty());
+    EXPECT_EQ(port.shown.back().frame.cursor_shape, terminal::CursorShape::Block);
     EXPECT_EQ(console.Run([&] { console.EndProgram(); }), 0);
-    EXPECT_NE(port.output.find("\x1b[0 q", block), std::string::npos);
+    ASSERT_EQ(port.releases.size(), 1u);
+    EXPECT_EQ(port.releases[0].frame.cursor_shape, terminal::CursorShape::Default);
+    EXPECT_TRUE(port.releases[0].frame.cursor_visible);
 }
 
 TEST_F(ProgramEndTest, EndProgramSendsABellStillWaitingToGoOut) {
     // The bell for the last key is due at the next wait, which never comes.
     port.Type(std::string(255, 'a'));
-    port.Type("");
+    port.Pause();
     port.Type("X\r");
     EXPECT_EQ(console.ReadLine(), std::string(255, 'a'));
+    EXPECT_EQ(port.Bells(), 0);
     EXPECT_EQ(console.Run([&] { console.EndProgram(); }), 0);
-    EXPECT_NE(port.output.find('\a'), std::string::npos);
+    ASSERT_EQ(port.releases.size(), 1u);
+    EXPECT_TRUE(port.releases[0].bell);
 }
 
 TEST_F(ProgramEndTest, BreakEndsWithStatus130) {
     port.Type("ABC\x03");
     EXPECT_EQ(console.Run([&] { console.ReadLine(); }), 130);
     EXPECT_EQ(RowText(Shown(), 1).substr(0, 11), "ABC*Break* ");
-    EXPECT_TRUE(port.modes_restored);
+    EXPECT_EQ(port.releases.size(), 1u);
 }
 
 TEST_F(ProgramEndTest, BreakOnTheConsoleAwaitsAKeyOnTheNextLine) {
-    port.BeTheTerminal();
-    port.Type("ABC\x03");
-    port.Type("");  // the end of the keys typed ahead of the break
-    port.Type("");  // and of those typed during the pause
+    port.interactive = true;
+    port.Type("ABC\x03typed ahead");
+    port.Pause();
     port.Type("k");
     EXPECT_EQ(console.Run([&] { console.ReadLine(); }), 130);
     EXPECT_EQ(RowText(Shown(), 1).substr(0, 11), "ABC*Break* ");
     EXPECT_EQ(RowText(Shown(), 2).substr(0, 31), "Hit any key to return to system");
-    EXPECT_TRUE(port.input.empty());
+    EXPECT_TRUE(port.KeysLeft().empty());
 }
 
 // ---- Writes that fail ----
 
 struct WriteCase {
     const char* name;
-    terminal::vt::WriteResult result;
-    bool ends_at_once;  // EndProgram before anything else is written
+    terminal::Result result;  // of every Show and Release
+    bool ends_at_once;        // EndProgram before anything else is shown
     int status;
-    std::vector<std::string> complaints;
+    std::vector<Complaint> complaints;
 };
 
 void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
@@ -183,8 +192,8 @@ class WriteFailureTest : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(WriteFailureTest, OnlyTheTerminalGoingAwayIsTheEndOfInput) {
     const WriteCase& c = GetParam();
-    testing_support::FakePort port;
-    port.write_result = c.result;
+    ScriptedPort port;
+    port.show_result = c.result;
     port.Type("k");
     Console console(port);
     const int status = console.Run([&] {
@@ -196,12 +205,12 @@ TEST_P(WriteFailureTest, OnlyTheTerminalGoingAwayIsTheEndOfInput) {
     });
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(port.complaints, c.complaints);
-    EXPECT_TRUE(port.modes_restored);
+    EXPECT_FALSE(port.releases.empty());
 }
 
-const terminal::vt::WriteResult kFullDevice{terminal::vt::WriteStatus::Failed, "No space left on device"};
-const terminal::vt::WriteResult kTerminalGone{terminal::vt::WriteStatus::Gone, ""};
-const std::vector<std::string> kFullDeviceComplaint{"obmenu: cannot write to the terminal: No space left on device"};
+const terminal::Result kFullDevice{terminal::Outcome::Failed, "No space left on device"};
+const terminal::Result kTerminalGone{terminal::Outcome::Ended, ""};
+const std::vector<Complaint> kFullDeviceComplaint{{"obmenu: cannot write to the terminal: No space left on device"}};
 
 INSTANTIATE_TEST_SUITE_P(Writes, WriteFailureTest,
                          testing::Values(WriteCase{"FullDevice", kFullDevice, false, 1, kFullDeviceComplaint},
@@ -213,10 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Writes, WriteFailureTest,
 
 TEST_F(ProgramEndTest, AWriteThatFailsDuringTheFailureReportEndsAsAWriteFailure) {
     port.interactive = true;
-    port.write_result = kFullDevice;
+    port.show_result = kFullDevice;
     EXPECT_EQ(ReportIllegalFunctionCall(), 1);
     EXPECT_EQ(port.complaints, kFullDeviceComplaint);
-    EXPECT_TRUE(port.modes_restored);
+    EXPECT_FALSE(port.releases.empty());
 }
 
 }  // namespace

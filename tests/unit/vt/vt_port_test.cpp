@@ -4,15 +4,16 @@
 
 #include <string>
 
-#include "fake_port.h"
+#include "fake_terminal.h"
 #include "occurrences.h"
+#include "terminal/vt/key_decoder.h"
 #include "terminal/vt/modes.h"
 
 namespace terminal::vt {
 namespace {
 
+using fake::FakeTerminal;
 using testing_support::Count;
-using testing_support::FakePort;
 
 constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p";
 constexpr std::string_view kKeyboardAnswer = "\x1b[?0u";
@@ -32,70 +33,74 @@ Frame RowFrame(char ch) {
 TEST(VtPortTest, TheQuestionsGoOutWithTheFirstFrameAndOnlyToATerminal) {
     for (const bool interactive : {true, false}) {
         SCOPED_TRACE(interactive ? "a terminal" : "output elsewhere");
-        FakePort port;
-        port.interactive = interactive;
+        FakeTerminal terminal;
+        VtPort& port = terminal.Port();
+        terminal.interactive = interactive;
         const Frame frame = RowFrame('A');
         ASSERT_EQ(port.Show(frame).outcome, Outcome::Done);
         // Nothing was read: the frame did not wait for an answer.
-        EXPECT_EQ(port.output.starts_with(kQuestions), interactive) << port.output;
-        EXPECT_NE(port.output.find(std::string(kColumns, 'A')), std::string::npos);
+        EXPECT_EQ(terminal.output.starts_with(kQuestions), interactive) << terminal.output;
+        EXPECT_NE(terminal.output.find(std::string(kColumns, 'A')), std::string::npos);
         port.Show(frame);
-        EXPECT_EQ(Count(port.output, "\x1b[6n"), interactive ? 1u : 0u);
+        EXPECT_EQ(Count(terminal.output, "\x1b[6n"), interactive ? 1u : 0u);
     }
 }
 
 TEST(VtPortTest, AnswersAreNeverKeysAndTheKeyboardProtocolIsPushedAtOnce) {
-    FakePort port;
-    port.interactive = true;
+    FakeTerminal terminal;
+    VtPort& port = terminal.Port();
+    terminal.interactive = true;
     const Frame frame = RowFrame('A');
     port.Show(frame);
-    port.Type("a" + std::string(kKeyboardAnswer) + "b" + std::string(kSynchronizedAnswer) + std::string(kNoRepeats) +
-              "c");
+    terminal.Type("a" + std::string(kKeyboardAnswer) + "b" + std::string(kSynchronizedAnswer) +
+                  std::string(kNoRepeats) + "c");
     std::string typed;
     for (KeyEvent key; port.NextKey(key, -1).outcome == Outcome::Done;) typed += static_cast<char>(key.ch);
     EXPECT_EQ(typed, "abc");
-    EXPECT_EQ(Count(port.output, kKeyboardPush), 1u);
+    EXPECT_EQ(Count(terminal.output, kKeyboardPush), 1u);
     // What a crash or a stop would write, once a frame may be held: the frame
     // ended, the push taken back, the terminal's own colours.
     const Frame next = RowFrame('B');
     port.Show(next);
-    EXPECT_EQ(port.given_back_at_once,
+    EXPECT_EQ(terminal.given_back_at_once,
               std::string(kSynchronizedEnd) + std::string(kKeyboardPop) + std::string(kGivenBackAtOnce));
 }
 
 TEST(VtPortTest, AroundACommandTheKeyboardProtocolIsPoppedAndPushedAgain) {
-    FakePort port;
-    port.interactive = true;
-    port.Type(std::string(kKeyboardAnswer) + std::string(kNoRepeats));
+    FakeTerminal terminal;
+    VtPort& port = terminal.Port();
+    terminal.interactive = true;
+    terminal.Type(std::string(kKeyboardAnswer) + std::string(kNoRepeats));
     const Frame frame = RowFrame('A');
     port.Show(frame);
     KeyEvent key;
     port.NextKey(key, 0);
-    const std::size_t before_run = port.output.size();
+    const std::size_t before_run = terminal.output.size();
     port.Run("obcmdf", {});
     // Written before the command ran: nothing is written after it until the next frame.
-    EXPECT_NE(port.output.substr(before_run).find(kKeyboardPop), std::string::npos);
-    const std::size_t after_run = port.output.size();
+    EXPECT_NE(terminal.output.substr(before_run).find(kKeyboardPop), std::string::npos);
+    const std::size_t after_run = terminal.output.size();
     port.Show(frame);
-    const std::string after = port.output.substr(after_run);
+    const std::string after = terminal.output.substr(after_run);
     EXPECT_EQ(after.find(kModesAfterCommand), 0u) << after;
     EXPECT_LT(after.find(kKeyboardPopAll), after.find(kKeyboardPush)) << after;
     port.Release(frame);
-    EXPECT_TRUE(port.output.ends_with(kKeyboardPop)) << port.output;
+    EXPECT_TRUE(terminal.output.ends_with(kKeyboardPop)) << terminal.output;
 }
 
 TEST(VtPortTest, ACommandStartedAtOnceWaitsForTheAnswersStillToCome) {
-    FakePort port;
-    port.interactive = true;
+    FakeTerminal terminal;
+    VtPort& port = terminal.Port();
+    terminal.interactive = true;
     const Frame frame = RowFrame('A');
     port.Show(frame);
     // Typed ahead, then the answers: the keys stay for the menu, the answers never reach the command.
-    port.Type("12");
-    port.Type(std::string(kKeyboardAnswer) + std::string(kNoRepeats));
-    port.Type("3");
+    terminal.Type("12");
+    terminal.Type(std::string(kKeyboardAnswer) + std::string(kNoRepeats));
+    terminal.Type("3");
     port.Run("obcmdf", {});
-    ASSERT_EQ(port.runs.size(), 1u);
-    EXPECT_EQ(port.input.size(), 1u) << "what came after the answers is left for later";
+    ASSERT_EQ(terminal.runs.size(), 1u);
+    EXPECT_EQ(terminal.input.size(), 1u) << "what came after the answers is left for later";
     std::string typed;
     for (KeyEvent key; port.NextKey(key, -1).outcome == Outcome::Done;) typed += static_cast<char>(key.ch);
     EXPECT_EQ(typed, "123");
@@ -104,20 +109,127 @@ TEST(VtPortTest, ACommandStartedAtOnceWaitsForTheAnswersStillToCome) {
 TEST(VtPortTest, FramesAreSynchronizedWhereTheTerminalKnowsHow) {
     for (const bool synchronized : {true, false}) {
         SCOPED_TRACE(synchronized ? "knows mode 2026" : "does not");
-        FakePort port;
-        port.interactive = true;
+        FakeTerminal terminal;
+        VtPort& port = terminal.Port();
+        terminal.interactive = true;
         const Frame first = RowFrame('A');
         port.Show(first);
-        port.Type(std::string(synchronized ? kSynchronizedAnswer : "\x1b[?2026;0$y") + std::string(kNoRepeats));
+        terminal.Type(std::string(synchronized ? kSynchronizedAnswer : "\x1b[?2026;0$y") + std::string(kNoRepeats));
         KeyEvent key;
         port.NextKey(key, 0);
-        const std::size_t before = port.output.size();
+        const std::size_t before = terminal.output.size();
         const Frame second = RowFrame('B');
         port.Show(second);
-        const std::string frame = port.output.substr(before);
+        const std::string frame = terminal.output.substr(before);
         EXPECT_EQ(frame.starts_with(kSynchronizedBegin) && frame.ends_with(kSynchronizedEnd), synchronized) << frame;
-        EXPECT_EQ(Count(port.output, "2026h"), synchronized ? 1u : 0u);
+        EXPECT_EQ(Count(terminal.output, "2026h"), synchronized ? 1u : 0u);
     }
+}
+
+// Answers that come while the port waits for the one to its question stay
+// answers: they never come out as keys later.
+TEST(VtPortTest, AnswersBeforeTheAwaitedOneAreNoKeys) {
+    FakeTerminal terminal;
+    terminal.interactive = true;
+    terminal.Type("\x1b[?1u\x1b[?2026;2$y\x1b[1;2R");
+    terminal.Type("q");
+    // The questions go out with the first frame.
+    const Frame frame;
+    terminal.Port().Show(frame);
+    KeyEvent key;
+    ASSERT_EQ(terminal.Port().NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char('q'));
+}
+
+// The screen as a clear leaves it, in the colours of the clear.
+Frame ClearedFrame(std::uint8_t attr) {
+    Frame frame;
+    for (Cell& cell : frame.cells) cell = {' ', attr};
+    frame.painted.set();
+    frame.clears = 1;
+    frame.cleared_in = attr;
+    frame.cursor_visible = true;
+    return frame;
+}
+
+TEST(VtPortTest, TheCommandStartsInTheColoursOfTheLastClear) {
+    struct Case {
+        std::uint8_t attr;
+        const char* colours;
+    };
+    for (const Case& c : {Case{0x08, "\x1b[90m"}, Case{0x0F, "\x1b[97m"}}) {
+        SCOPED_TRACE(c.colours + 1);
+        FakeTerminal terminal;
+        terminal.BeTheTerminal();
+        const Frame menu = RowFrame('A');
+        const Frame cleared = ClearedFrame(c.attr);
+        terminal.Port().Show(menu);
+        terminal.Port().Show(cleared);
+        terminal.Port().Run("obcmdf", {});
+        ASSERT_EQ(terminal.runs.size(), 1u);
+        EXPECT_TRUE(terminal.runs[0].written_before.ends_with(c.colours))
+            << testing::PrintToString(terminal.runs[0].written_before);
+    }
+}
+
+// A question now would have its answer read by whatever the command left
+// reading the terminal.
+TEST(VtPortTest, WhatTheCommandLeftSwitchedOnIsPutBackFirstWithNoQuestion) {
+    for (const bool interactive : {true, false}) {
+        SCOPED_TRACE(interactive ? "a terminal" : "output elsewhere");
+        FakeTerminal terminal;
+        if (interactive) terminal.BeTheTerminal();
+        const Frame cleared = ClearedFrame(0x07);
+        terminal.Port().Show(cleared);
+        terminal.Port().Run("obcmdf", {});
+        const std::size_t after_run = terminal.output.size();
+        const Frame pause = RowFrame('P');
+        terminal.Port().Show(pause);
+        const std::string after = terminal.output.substr(after_run);
+        const auto modes = after.find(kModesAfterCommand);
+        ASSERT_NE(modes, std::string::npos);
+        EXPECT_LT(modes, after.find(std::string(kColumns, 'P')));
+        EXPECT_EQ(after.find(KeyDecoder::kCursorPositionQuestion), std::string::npos);
+    }
+}
+
+// Only a terminal that went away ends the input; another failure keeps
+// the system's words for it.
+TEST(VtPortTest, AWriteThatFailsEndsTheShowing) {
+    struct Case {
+        WriteResult write;
+        Result shown;
+    };
+    for (const Case& c :
+         {Case{{WriteStatus::Failed, "No space left on device"}, {Outcome::Failed, "No space left on device"}},
+          Case{{WriteStatus::Gone, ""}, {Outcome::Ended, ""}}}) {
+        FakeTerminal terminal;
+        terminal.write_result = c.write;
+        const Frame frame = RowFrame('A');
+        const Result shown = terminal.Port().Show(frame);
+        EXPECT_EQ(shown.outcome, c.shown.outcome);
+        EXPECT_EQ(shown.error, c.shown.error);
+        const Result released = terminal.Port().Release(frame);
+        EXPECT_EQ(released.outcome, c.shown.outcome);
+        EXPECT_TRUE(terminal.modes_restored);
+    }
+}
+
+TEST(VtPortTest, ReleaseShowsTheFrameWithItsBellAndGivesTheTerminalItsOwnColoursAndCursor) {
+    FakeTerminal terminal;
+    const Frame frame = RowFrame('A');
+    terminal.Port().Show(frame);
+    terminal.Port().Bell();
+    const std::size_t before = terminal.output.size();
+    Frame last = RowFrame('B');
+    last.cursor_visible = true;
+    ASSERT_EQ(terminal.Port().Release(last).outcome, Outcome::Done);
+    const std::string released = terminal.output.substr(before);
+    EXPECT_TRUE(released.starts_with(kBell)) << testing::PrintToString(released);
+    EXPECT_NE(released.find(std::string(kColumns, 'B')), std::string::npos);
+    EXPECT_LT(released.find(std::string(kColumns, 'B')), released.rfind("\x1b[0m"));
+    EXPECT_TRUE(released.ends_with("\x1b[?25h")) << testing::PrintToString(released);
+    EXPECT_TRUE(terminal.modes_restored);
 }
 
 }  // namespace
