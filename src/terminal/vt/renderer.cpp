@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/view.h"
 #include "terminal/vt/beyond_screen.h"
 #include "terminal/vt/sequences.h"
 
@@ -15,6 +16,24 @@ using namespace sequence;
 constexpr Cell kProbeCell{176, 0x09};
 // Once: the count REP defaults to, and the probe's shortest form.
 constexpr int kProbeRepeats = 1;
+
+// The picture as the window shows it, shifted up and left: its cells and
+// cursor where the window has them, and none beyond.
+void Shift(const Frame& frame, ViewShift shift, Frame& view) {
+    view = frame;
+    view.painted.reset();
+    const int rows = kRows - shift.rows, columns = kColumns - shift.columns;
+    for (int row = 0; row < rows; ++row) {
+        const std::size_t from = static_cast<std::size_t>((row + shift.rows) * kColumns + shift.columns);
+        const std::size_t to = static_cast<std::size_t>(row * kColumns);
+        std::copy_n(&frame.cells[from], columns, &view.cells[to]);
+        for (int column = 0; column < columns; ++column)
+            view.painted[to + static_cast<std::size_t>(column)] =
+                frame.painted[from + static_cast<std::size_t>(column)];
+    }
+    view.cursor_row -= shift.rows;
+    view.cursor_column -= shift.columns;
+}
 
 }  // namespace
 
@@ -133,7 +152,13 @@ bool Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
     return cursor.Wandered();
 }
 
-void Renderer::Render(const Frame& frame, Size size, std::string& out) {
+// What the renderer remembers is what each cell of the window shows, so
+// that where the shift changes only the cells that now show otherwise are
+// painted.
+void Renderer::Render(const Frame& picture, Size size, std::string& out) {
+    const ViewShift shift = ViewFor(picture, size);
+    if (shift != ViewShift{}) Shift(picture, shift, view_);
+    const Frame& frame = shift != ViewShift{} ? view_ : picture;
     const CellSet unsure = PaintedUnsure(frame, size);
     const CellSet changed = Changes(frame, unsure);
     painted_.clear();

@@ -47,8 +47,9 @@ public:
     explicit Renderer(bool utf8, Capabilities capabilities = {});
 
     // Appends to `out` what turns the terminal's picture into the frame's,
-    // showing the 80x25 area at the top left of a terminal of size `size`
-    // and clipping what does not fit.
+    // showing the 80x25 area at the top left of a terminal of size `size`,
+    // or shifted as ViewFor says where the window is too small for the
+    // shown cursor, and clipping what does not fit.
     void Render(const Frame& frame, Size size, std::string& out);
 
     // Appends what makes the terminal write in the attribute's colours.
@@ -102,6 +103,7 @@ private:
     // What is painted before the cursor is shown, and the colour-by-colour
     // try: kept for their memory.
     std::string painted_, by_colour_;
+    Frame view_;  // the shifted picture, kept for its memory
 };
 
 }  // namespace terminal::vt
