@@ -1,12 +1,13 @@
 """The terminal's window beside the 80x25 screen: a window too small for the
 cursor shows the picture shifted to it, a window change leaves nothing of
 the old picture beyond the screen, and a burst of changes is painted once."""
+import shutil
 import unittest
 
-import faultkit
 import pictures
 from harness import Session, StandInTools
 from test_faults import compile_prompt
+from test_real_keys import Tmux
 
 
 def shifted_differences(session, picture, rows, columns):
@@ -67,6 +68,55 @@ class SmallWindowTest(unittest.TestCase):
         session.wait_for(lambda: session.cursor() == (21, 30, True))
         session.settle()
         self.assertEqual(shifted_differences(session, compile_prompt("ABCDEFGHIJKLMNOPQRST"), 0, 7), [])
+
+
+class WindowChangeLeftoversTest(unittest.TestCase):
+    """tmux wraps a pane's lines anew when it changes size, and brings the
+    old picture's text back beyond the screen when it grows again."""
+
+    def setUp(self):
+        if shutil.which("tmux") is None:
+            self.fail("tmux is not installed (scripts/deps installs it): these tests need it")
+        self.tools = StandInTools()
+        self.addCleanup(self.tools.close)
+
+    def resize(self, pane, rows, columns):
+        pane.tmux("resize-window", "-x", str(columns), "-y", str(rows))
+        pane.wait_for(lambda: pane.value("pane_width") == str(columns) and pane.value("pane_height") == str(rows),
+                      f"the pane at {rows}x{columns}")
+
+    def beyond_the_screen(self, pane):
+        """What the pane shows beyond the 80x25 cells, with its colours, row by row."""
+        capture = pane.tmux("capture-pane", "-p", "-e").split("\n")
+        plain = pane.tmux("capture-pane", "-p").split("\n")
+        found = []
+        for row, (coloured, text) in enumerate(zip(capture, plain), start=1):
+            beyond = text[80:] if row <= 25 else text
+            if beyond.strip() or (row > 25 and coloured.strip()):
+                found.append(f"row {row}: {beyond!r}")
+        return found
+
+    def test_a_shrink_and_growth_at_the_menu_leaves_nothing_beyond_the_screen(self):
+        pane = Tmux("tmux-256color", self.tools.env()["PATH"])
+        self.addCleanup(pane.close)
+        self.resize(pane, 30, 100)
+        pane.wait_for(lambda: pane.shows(pictures.TITLE), "the title")
+        pane.tmux("send-keys", "-l", " ")
+        self.wait_for_menu(pane)
+        self.resize(pane, 15, 60)
+        pane.wait_for(lambda: pictures.EXIT_ITEM[:6] in pane.lines()[14], "the menu in the small pane")
+        self.resize(pane, 30, 100)
+        self.wait_for_menu(pane)
+
+    def wait_for_menu(self, pane):
+        """The menu where it belongs, and nothing beyond it."""
+        def shown():
+            return pictures.EXIT_ITEM in pane.lines()[14] and not self.beyond_the_screen(pane)
+        try:
+            pane.wait_for(shown, "the menu alone")
+        except AssertionError:
+            self.assertEqual(self.beyond_the_screen(pane), [])
+            raise
 
 
 if __name__ == "__main__":

@@ -44,16 +44,24 @@ void Renderer::Forget() {
     pen_ = {};
     position_ = {};
     visibility_ = Visibility::Unknown;
-    outside_blank_ = false;
+    outside_ = Outside::Foreign;
+}
+
+// Terminals that wrap long lines anew on a resize bring text of the old
+// picture back beyond the cells, which only the program can take away.
+void Renderer::WindowChanged() {
+    const Outside outside = outside_;
+    Forget();
+    outside_ = outside == Outside::Foreign ? Outside::Foreign : Outside::ToErase;
 }
 
 // A clear of the screen covers the window beyond the 80x25 cells too, once
 // after anyone else may have written there.
 bool Renderer::ClearOutside(const Frame& frame, Size size, std::string& out) {
-    if (frame.clears == clears_seen_) return false;
+    if (frame.clears != clears_seen_ && outside_ == Outside::Foreign) outside_ = Outside::ToErase;
     clears_seen_ = frame.clears;
-    if (outside_blank_) return false;
-    outside_blank_ = true;
+    if (outside_ != Outside::ToErase) return false;
+    outside_ = Outside::Blank;
     if (!EraseBeyondScreen(size, out)) return false;
     pen_ = {};
     position_ = {};

@@ -88,7 +88,10 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
         case ReadStatus::Resized:
             if (status == ReadStatus::Continued) questions_.Resume(pending_);
             size_ = stream_.WindowSize();
-            renderer_.Forget();
+            if (status == ReadStatus::Continued)
+                renderer_.Forget();
+            else
+                renderer_.WindowChanged();
             if (Result shown = shown_ != nullptr ? Show(*shown_) : WritePending(); shown.outcome != Outcome::Done)
                 return shown;
             // The time limit holds across repaints, however many window changes come.
