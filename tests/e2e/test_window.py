@@ -1,6 +1,7 @@
 """The terminal's window beside the 80x25 screen: a window too small for the
 cursor shows the picture shifted to it, a window change leaves nothing of
 the old picture beyond the screen, and a burst of changes is painted once."""
+import random
 import shutil
 import unittest
 
@@ -117,6 +118,46 @@ class WindowChangeLeftoversTest(unittest.TestCase):
         except AssertionError:
             self.assertEqual(self.beyond_the_screen(pane), [])
             raise
+
+
+class WindowChangeBurstTest(unittest.TestCase):
+    """A window dragged to another size changes many times a second; each
+    change painted at once would send the whole screen each time."""
+
+    def setUp(self):
+        self.tools = StandInTools()
+        self.addCleanup(self.tools.close)
+
+    def assert_menu_alone(self, session):
+        self.assertEqual(shifted_differences(session, pictures.first_menu(), 0, 0), [])
+        beyond = [(row, column) for row in range(1, session.rows + 1) for column in range(1, session.columns + 1)
+                  if (row > pictures.ROWS or column > pictures.COLUMNS) and
+                  session.cell(row, column)[:3] != (" ", "default", "default")]
+        self.assertEqual(beyond, [])
+
+    def test_thirty_changes_in_quick_succession_are_painted_a_few_times(self):
+        session = Session(env=self.tools.env(), cwd=self.tools.dir)
+        self.addCleanup(session.close)
+        session.wait_text(pictures.TITLE)
+        session.send(" ")
+        session.wait_text(pictures.EXIT_ITEM)
+        session.settle()
+        # One change: the whole screen, and the window beyond it erased.
+        before = len(session.output)
+        session.resize(30, 100)
+        session.settle()
+        one_change = len(session.output) - before
+        self.assert_menu_alone(session)
+        # Thirty, 2 to 16 ms apart, ending at the same size.
+        gaps = random.Random(30)
+        before = len(session.output)
+        for change in range(30):
+            session.resize(*((25, 80) if change % 2 == 0 else (30, 100)))
+            session.pump(gaps.uniform(0.002, 0.016))
+        session.settle()
+        self.assert_menu_alone(session)
+        self.assertLessEqual(len(session.output) - before, 3 * one_change,
+                             f"{len(session.output) - before} bytes for 30 changes, {one_change} for one")
 
 
 if __name__ == "__main__":
