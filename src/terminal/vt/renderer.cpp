@@ -165,8 +165,12 @@ bool Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
 // painted.
 void Renderer::Render(const Frame& picture, Size size, std::string& out) {
     const ViewShift shift = ViewFor(picture, size);
-    if (shift != ViewShift{}) Shift(picture, shift, view_);
-    const Frame& frame = shift != ViewShift{} ? view_ : picture;
+    const bool shifted = shift != ViewShift{};
+    if (shifted) {
+        if (!view_) view_ = std::make_unique<Frame>();
+        Shift(picture, shift, *view_);
+    }
+    const Frame& frame = shifted ? *view_ : picture;
     const CellSet unsure = PaintedUnsure(frame, size);
     const CellSet changed = Changes(frame, unsure);
     painted_.clear();

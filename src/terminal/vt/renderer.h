@@ -28,6 +28,7 @@
 //
 // The sequences are named in sequences.h.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -108,7 +109,7 @@ private:
     // What is painted before the cursor is shown, and the colour-by-colour
     // try: kept for their memory.
     std::string painted_, by_colour_;
-    Frame view_;  // the shifted picture, kept for its memory
+    std::unique_ptr<Frame> view_;  // the shifted picture, made the first time a window is too small
 };
 
 }  // namespace terminal::vt
