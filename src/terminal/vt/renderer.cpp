@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/view.h"
 #include "terminal/vt/beyond_screen.h"
 #include "terminal/vt/sequences.h"
 
@@ -16,6 +17,24 @@ constexpr Cell kProbeCell{176, 0x09};
 // Once: the count REP defaults to, and the probe's shortest form.
 constexpr int kProbeRepeats = 1;
 
+// The picture as the window shows it, shifted up and left: its cells and
+// cursor where the window has them, and none beyond.
+void Shift(const Frame& frame, ViewShift shift, Frame& view) {
+    view = frame;
+    view.painted.reset();
+    const int rows = kRows - shift.rows, columns = kColumns - shift.columns;
+    for (int row = 0; row < rows; ++row) {
+        const std::size_t from = static_cast<std::size_t>((row + shift.rows) * kColumns + shift.columns);
+        const std::size_t to = static_cast<std::size_t>(row * kColumns);
+        std::copy_n(&frame.cells[from], columns, &view.cells[to]);
+        for (int column = 0; column < columns; ++column)
+            view.painted[to + static_cast<std::size_t>(column)] =
+                frame.painted[from + static_cast<std::size_t>(column)];
+    }
+    view.cursor_row -= shift.rows;
+    view.cursor_column -= shift.columns;
+}
+
 }  // namespace
 
 Renderer::Renderer(bool utf8, Capabilities capabilities) : glyphs_(Glyphs::For(utf8)), capabilities_(capabilities) {}
@@ -25,16 +44,24 @@ void Renderer::Forget() {
     pen_ = {};
     position_ = {};
     visibility_ = Visibility::Unknown;
-    outside_blank_ = false;
+    outside_ = Outside::Foreign;
+}
+
+// Terminals that wrap long lines anew on a resize bring text of the old
+// picture back beyond the cells, which only the program can take away.
+void Renderer::WindowChanged() {
+    const Outside outside = outside_;
+    Forget();
+    outside_ = outside == Outside::Foreign ? Outside::Foreign : Outside::ToErase;
 }
 
 // A clear of the screen covers the window beyond the 80x25 cells too, once
 // after anyone else may have written there.
 bool Renderer::ClearOutside(const Frame& frame, Size size, std::string& out) {
-    if (frame.clears == clears_seen_) return false;
+    if (frame.clears != clears_seen_ && outside_ == Outside::Foreign) outside_ = Outside::ToErase;
     clears_seen_ = frame.clears;
-    if (outside_blank_) return false;
-    outside_blank_ = true;
+    if (outside_ != Outside::ToErase) return false;
+    outside_ = Outside::Blank;
     if (!EraseBeyondScreen(size, out)) return false;
     pen_ = {};
     position_ = {};
@@ -133,7 +160,17 @@ bool Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
     return cursor.Wandered();
 }
 
-void Renderer::Render(const Frame& frame, Size size, std::string& out) {
+// What the renderer remembers is what each cell of the window shows, so
+// that where the shift changes only the cells that now show otherwise are
+// painted.
+void Renderer::Render(const Frame& picture, Size size, std::string& out) {
+    const ViewShift shift = ViewFor(picture, size);
+    const bool shifted = shift != ViewShift{};
+    if (shifted) {
+        if (!view_) view_ = std::make_unique<Frame>();
+        Shift(picture, shift, *view_);
+    }
+    const Frame& frame = shifted ? *view_ : picture;
     const CellSet unsure = PaintedUnsure(frame, size);
     const CellSet changed = Changes(frame, unsure);
     painted_.clear();

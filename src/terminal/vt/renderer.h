@@ -28,6 +28,7 @@
 //
 // The sequences are named in sequences.h.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,16 +48,20 @@ public:
     explicit Renderer(bool utf8, Capabilities capabilities = {});
 
     // Appends to `out` what turns the terminal's picture into the frame's,
-    // showing the 80x25 area at the top left of a terminal of size `size`
-    // and clipping what does not fit.
+    // showing the 80x25 area at the top left of a terminal of size `size`,
+    // or shifted as ViewFor says where the window is too small for the
+    // shown cursor, and clipping what does not fit.
     void Render(const Frame& frame, Size size, std::string& out);
 
     // Appends what makes the terminal write in the attribute's colours.
     void SetColours(std::uint8_t attr, std::string& out) { SetPen(pen_, attr, capabilities_, out); }
 
-    // From now on nothing on the terminal is trusted: someone else wrote to
-    // it, or it was resized.
+    // From now on nothing on the terminal is trusted: someone else wrote to it.
     void Forget();
+    // Nor after a change of the window's size, where the terminal may have
+    // moved what it showed; what it brings back beyond the 80x25 cells of a
+    // window cleared there is erased again with the next picture.
+    void WindowChanged();
 
     // Appends what gives the terminal back its own colours and cursor
     // shape (the shape only where it was changed) and shows the cursor.
@@ -98,10 +103,13 @@ private:
     enum class Visibility { Unknown, Shown, Hidden } visibility_ = Visibility::Unknown;
     CursorShape shape_ = CursorShape::Default;
     std::uint32_t clears_seen_ = 0;
-    bool outside_blank_ = false;  // beyond the 80x25 cells, since the last clear
+    // Beyond the 80x25 cells: whatever the terminal had there, blank since
+    // the last clear, or to be erased with the next picture.
+    enum class Outside { Foreign, Blank, ToErase } outside_ = Outside::Foreign;
     // What is painted before the cursor is shown, and the colour-by-colour
     // try: kept for their memory.
     std::string painted_, by_colour_;
+    std::unique_ptr<Frame> view_;  // the shifted picture, made the first time a window is too small
 };
 
 }  // namespace terminal::vt

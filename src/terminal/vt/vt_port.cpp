@@ -1,5 +1,7 @@
 #include "terminal/vt/vt_port.h"
 
+#include <algorithm>
+
 #include "terminal/vt/modes.h"
 
 namespace terminal::vt {
@@ -13,6 +15,11 @@ constexpr auto kAnswersBeforeCommand = std::chrono::seconds(1);
 // Below this, an output goes out in one piece anyway: holding it back as
 // one picture would cost more than it.
 constexpr std::size_t kSmallestSynchronized = 32;
+// A window being dragged to another size changes many times a second: the
+// picture is painted again once none has come for a short while, and at
+// the latest this long after the first.
+constexpr auto kWindowSettles = std::chrono::milliseconds(50);
+constexpr auto kLongestUnpainted = std::chrono::milliseconds(250);
 
 // What is left of a time limit: -1 for none.
 int Left(Clock::time_point deadline, int timeout_ms) {
@@ -20,6 +27,9 @@ int Left(Clock::time_point deadline, int timeout_ms) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
+
+// The shorter of two waits, -1 being none.
+int Sooner(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
 }  // namespace
 
@@ -70,30 +80,50 @@ std::string VtPort::Output(const Frame& frame) {
 
 Result VtPort::Show(const Frame& frame) {
     shown_ = &frame;
+    repaint_at_.reset();  // the picture goes out whole, at the window's size now
     return Write(Output(frame));
 }
 
+void VtPort::WindowChanged(ReadStatus status) {
+    if (status == ReadStatus::Continued) {
+        questions_.Resume(pending_);
+        renderer_.Forget();
+    } else {
+        renderer_.WindowChanged();
+    }
+    size_ = stream_.WindowSize();
+    const auto now = Clock::now();
+    if (!repaint_at_) first_unpainted_ = now;
+    repaint_at_ = std::min(now + kWindowSettles, first_unpainted_ + kLongestUnpainted);
+}
+
+Result VtPort::RepaintWhenDue() {
+    if (!repaint_at_ || Clock::now() < *repaint_at_) return {};
+    repaint_at_.reset();
+    return shown_ != nullptr ? Show(*shown_) : WritePending();
+}
+
+// Keys are read while a repaint waits for the window to settle; the time
+// limit holds however many window changes come.
 Result VtPort::Fill(int timeout_ms, bool& got_input) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     got_input = false;
-    for (int wait = timeout_ms;; wait = Left(deadline, timeout_ms)) {
+    for (bool first = true;; first = false) {
+        if (Result shown = RepaintWhenDue(); shown.outcome != Outcome::Done) return shown;
+        const int left = Left(deadline, timeout_ms);
+        if (left == 0 && !first) return {};
+        const int wait = repaint_at_ ? Sooner(left, Left(*repaint_at_, 0)) : left;
         std::string bytes;
         switch (const ReadStatus status = stream_.Read(bytes, wait)) {
         case ReadStatus::Input:
             decoder_.Feed(bytes);
             got_input = true;
             return {};
-        case ReadStatus::Timeout: return {};
+        case ReadStatus::Timeout:
+            if (wait != left) continue;  // the window has settled
+            return RepaintWhenDue();
         case ReadStatus::Continued:
-        case ReadStatus::Resized:
-            if (status == ReadStatus::Continued) questions_.Resume(pending_);
-            size_ = stream_.WindowSize();
-            renderer_.Forget();
-            if (Result shown = shown_ != nullptr ? Show(*shown_) : WritePending(); shown.outcome != Outcome::Done)
-                return shown;
-            // The time limit holds across repaints, however many window changes come.
-            if (Left(deadline, timeout_ms) == 0) return {};
-            continue;
+        case ReadStatus::Resized: WindowChanged(status); continue;
         case ReadStatus::Terminated: return {Outcome::Terminated, {}};
         case ReadStatus::Ended: ended_ = true; return {};
         }
@@ -179,6 +209,7 @@ RunResult VtPort::Run(const std::string& program, const std::vector<std::string>
     questions_.HandOver(before);
     Write(before);
     shown_ = nullptr;
+    repaint_at_.reset();  // the picture after the command goes out whole
     const RunResult run = host_.RunCommand(program, arguments);
     // What the command wrote stays on the terminal until the program paints over it.
     size_ = stream_.WindowSize();

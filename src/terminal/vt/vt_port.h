@@ -45,8 +45,12 @@ private:
     Result Write(const std::string& bytes);
     // What an answer switched on goes out at once.
     Result WritePending();
-    // Reads more input into the decoder, repainting on a window change.
+    // Reads more input into the decoder, repainting after window changes.
     Result Fill(int timeout_ms, bool& got_input);
+    // The window changed size, or the program was continued: the picture
+    // is painted again once the window settles.
+    void WindowChanged(ReadStatus status);
+    Result RepaintWhenDue();
     // The next key of the decoder; answers are taken on the way.
     std::optional<KeyEvent> Decode(KeyDecoder::Tail tail);
     bool TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail);
@@ -61,6 +65,10 @@ private:
     Questions questions_;
     Size size_;
     std::optional<Clock::time_point> asked_at_;
+    // When the picture is painted again after window changes, and the first
+    // of them it has not been painted since.
+    std::optional<Clock::time_point> repaint_at_;
+    Clock::time_point first_unpainted_;
     const Frame* shown_ = nullptr;  // repainted on a window change; none while a command has the terminal
     std::string pending_;           // what goes out before the next picture
     bool bell_ = false;

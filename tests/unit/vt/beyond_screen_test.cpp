@@ -161,6 +161,40 @@ TEST(RendererOutsideTest, AWindowThatFitsIsNotErasedAfterwardsEither) {
     EXPECT_FALSE(Erases(Rendered(renderer, Cleared(2), {kRows, kColumns})));
 }
 
+// What the terminal brings back beyond the cells when the window changes
+// size: erased where the window was blank there, left where it never was,
+// or was someone else's.
+struct WindowChangeCase {
+    const char* name;
+    Size before;
+    bool cleared;  // before the change, the screen was cleared
+    bool forgot;   // and then someone else wrote to the terminal
+    bool erased;   // the picture after the change erases beyond the cells
+};
+
+void PrintTo(const WindowChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowChangeTest : public testing::TestWithParam<WindowChangeCase> {};
+
+TEST_P(WindowChangeTest, ErasesBeyondTheCellsAgainWhereTheyWereBlank) {
+    const WindowChangeCase& c = GetParam();
+    Renderer renderer(true);
+    const Frame frame = Cleared(c.cleared ? 1 : 0);
+    Rendered(renderer, frame, c.before);
+    if (c.forgot) renderer.Forget();
+    renderer.WindowChanged();
+    EXPECT_EQ(Erases(Rendered(renderer, frame)), c.erased);
+    // Once.
+    EXPECT_FALSE(Erases(Rendered(renderer, frame)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WindowChangeTest,
+    testing::Values(WindowChangeCase{"erased there before", kBigWindow, true, false, true},
+                    WindowChangeCase{"grown from a window with nothing beyond", {15, 60}, true, false, true},
+                    WindowChangeCase{"never cleared", kBigWindow, false, false, false},
+                    WindowChangeCase{"written by someone else since", kBigWindow, true, true, false}));
+
 TEST(RendererOutsideTest, TheCellsAfterTheEraseGetTheirColoursAndPlaceAfresh) {
     // First the pen is white on blue and the cursor at the top left.
     Renderer renderer(true);

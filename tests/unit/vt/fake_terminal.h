@@ -27,6 +27,9 @@ public:
     // used up the input has ended. An empty chunk is a pause in the typing:
     // a read with a time limit times out on it.
     std::deque<std::string> input;
+    // Each Read with a time limit past the last chunk times out instead of
+    // ending, as long as this is set.
+    bool input_stays_open = false;
     std::string output;
     std::vector<Run> runs;
     RunResult run_result;
@@ -56,7 +59,7 @@ public:
     }
     ReadStatus Read(std::string& into, int timeout_ms) override {
         for (;;) {
-            if (input.empty()) return ReadStatus::Ended;
+            if (input.empty()) return input_stays_open && timeout_ms >= 0 ? ReadStatus::Timeout : ReadStatus::Ended;
             std::string chunk = std::move(input.front());
             input.pop_front();
             if (!chunk.empty()) {

@@ -134,6 +134,101 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ClippingTest,
                          testing::Values(SizeCase{{25, 80}}, SizeCase{{10, 30}}, SizeCase{{1, 1}}, SizeCase{{24, 80}},
                                          SizeCase{{25, 79}}, SizeCase{{50, 132}}));
 
+// ---- A window too small for the cursor ----
+
+constexpr Size kSmallWindow{20, 70};
+
+// Each row of the picture in a glyph of its own: 'A' in row 1, 'B' in row 2, ...
+Frame Lettered() {
+    Frame frame;
+    for (int row = 1; row <= kRows; ++row)
+        for (int column = 1; column <= kColumns; ++column)
+            frame.at(row, column) = {static_cast<std::uint8_t>('A' + row - 1), 0x1E};
+    frame.painted.set();
+    return frame;
+}
+
+TEST(SmallWindowTest, ThePictureIsShiftedUpToShowTheCursorsRow) {
+    Frame frame = Lettered();
+    frame.at(21, 17) = {'!', 0x0F};
+    frame.cursor_visible = true;
+    frame.cursor_row = 21;
+    frame.cursor_column = 18;
+    Renderer renderer(true);
+    ReplayTerminal terminal(kSmallWindow, true);
+    terminal.Feed(Rendered(renderer, frame, kSmallWindow));
+    EXPECT_EQ(terminal.At(0, 0).glyph, "B");
+    EXPECT_EQ(terminal.At(19, 0).glyph, "U");
+    EXPECT_EQ(terminal.At(19, 16).glyph, "!");
+    EXPECT_EQ(terminal.CursorRow(), 19);
+    EXPECT_EQ(terminal.CursorColumn(), 17);
+    EXPECT_EQ(terminal.CursorVisible(), true);
+    EXPECT_EQ(Difference(terminal, frame, kSmallWindow, true), "");
+}
+
+TEST(SmallWindowTest, ThePictureIsShiftedLeftForThePendingColumn) {
+    Frame frame;
+    for (int column = 1; column <= kColumns; ++column)
+        frame.at(5, column) = {static_cast<std::uint8_t>('A' + (column - 1) % 26), 0x07};
+    frame.painted.set();
+    frame.cursor_visible = true;
+    frame.cursor_row = 5;
+    frame.cursor_column = kColumns + 1;
+    Renderer renderer(true);
+    ReplayTerminal terminal(kSmallWindow, true);
+    terminal.Feed(Rendered(renderer, frame, kSmallWindow));
+    EXPECT_EQ(terminal.At(4, 0).glyph, "K");   // column 11
+    EXPECT_EQ(terminal.At(4, 69).glyph, "B");  // column 80
+    EXPECT_EQ(terminal.CursorRow(), 4);
+    EXPECT_EQ(terminal.CursorColumn(), 69);
+}
+
+TEST(SmallWindowTest, AShiftPaintsOnlyTheCellsThatNowShowOtherwise) {
+    // Every row alike: moving the picture up a row changes nothing the window shows.
+    Frame frame;
+    PaintAll(frame, 0xB0, 0x19);
+    frame.cursor_visible = true;
+    frame.cursor_row = kSmallWindow.rows;
+    Renderer renderer(true);
+    ReplayTerminal terminal(kSmallWindow, true);
+    terminal.Feed(Rendered(renderer, frame, kSmallWindow));
+    frame.cursor_row = kSmallWindow.rows + 1;
+    frame.at(frame.cursor_row, 1) = {'>', 0x1F};
+    const std::string out = Rendered(renderer, frame, kSmallWindow);
+    terminal.Feed(out);
+    EXPECT_EQ(terminal.GlyphsWritten(), 1) << testing::PrintToString(out);
+    EXPECT_EQ(terminal.At(kSmallWindow.rows - 1, 0).glyph, ">");
+    EXPECT_EQ(Difference(terminal, frame, kSmallWindow, true), "");
+    EXPECT_EQ(Rendered(renderer, frame, kSmallWindow), "");
+}
+
+// The cursor wanders in and out of view, in a picture that changes on the
+// way: every frame is shown as its shift has it, on every kind of terminal.
+class SmallWindowSessionTest : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(SmallWindowSessionTest, EveryFrameIsShownShiftedToItsCursor) {
+    const TerminalCase& kind = GetParam();
+    for (const Size size : {kSmallWindow, Size{25, 70}, Size{20, 80}, Size{7, 13}, Size{2, 3}, Size{30, 60}}) {
+        SCOPED_TRACE(testing::Message() << size.rows << "x" << size.columns);
+        std::mt19937 random(static_cast<unsigned>(size.rows * 1000 + size.columns));
+        ReplayTerminal terminal(size, true, BehaviourOf(kind));
+        Renderer renderer = RendererFor(kind, true, terminal);
+        Frame frame;
+        PaintAll(frame, ' ', 0x1F);
+        for (int step = 0; step < 40; ++step) {
+            SCOPED_TRACE(step);
+            PaintRandomly(frame, random, step % 5 == 0 ? 400 : 12);
+            frame.cursor_visible = step % 7 != 3;
+            frame.cursor_row = 1 + static_cast<int>(random() % kRows);
+            frame.cursor_column = 1 + static_cast<int>(random() % (kColumns + 1));
+            terminal.Feed(Rendered(renderer, frame, size));
+            ASSERT_EQ(Difference(terminal, frame, size, true), "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, SmallWindowSessionTest, testing::ValuesIn(kTerminals));
+
 // ---- The cursor ----
 
 TEST(RendererTest, TheCursorIsHiddenAndShownAsTheFrameSays) {

@@ -14,6 +14,7 @@
 
 #include "terminal/cp437.h"
 #include "terminal/frame.h"
+#include "terminal/view.h"
 #include "terminal/vt/capabilities.h"
 
 namespace terminal::vt::replay {
@@ -292,12 +293,14 @@ inline std::string Glyph(std::uint8_t ch, bool utf8) {
     return utf8 ? std::string(Cp437GlyphUtf8(ch)) : std::string(1, Cp437GlyphAscii(ch));
 }
 
-// The first difference between the terminal and the painted cells of the frame, or "".
+// The first difference between the terminal and the painted cells of the
+// frame, as the window shows them shifted to keep the cursor in view, or "".
 inline std::string Difference(const ReplayTerminal& terminal, const Frame& frame, Size size, bool utf8) {
     std::ostringstream out;
-    for (int row = 0; row < std::min(size.rows, kRows); ++row) {
-        for (int column = 0; column < std::min(size.columns, kColumns); ++column) {
-            const int i = row * kColumns + column;
+    const ViewShift shift = ViewFor(frame, size);
+    for (int row = 0; row < std::min(size.rows, kRows - shift.rows); ++row) {
+        for (int column = 0; column < std::min(size.columns, kColumns - shift.columns); ++column) {
+            const int i = (row + shift.rows) * kColumns + column + shift.columns;
             if (!frame.painted[i]) continue;
             const Cell& cell = frame.cells[i];
             const ReplayTerminal::Shown& shown = terminal.At(row, column);
@@ -306,7 +309,7 @@ inline std::string Difference(const ReplayTerminal& terminal, const Frame& frame
             const int mask = Glyph(cell.ch, utf8) == " " ? 0x70 : 0xFF;
             if (shown.glyph != Glyph(cell.ch, utf8) || shown.foreground < 0 || shown.background < 0 ||
                 (attr & mask) != (cell.attr & mask)) {
-                out << "row " << row + 1 << " column " << column + 1 << ": shows \"" << shown.glyph << "\" fg "
+                out << "window row " << row + 1 << " column " << column + 1 << ": shows \"" << shown.glyph << "\" fg "
                     << shown.foreground << " bg " << shown.background << (shown.blink ? " blink" : "") << ", frame has "
                     << int{cell.ch} << " attr " << int{cell.attr};
                 return out.str();
@@ -314,8 +317,8 @@ inline std::string Difference(const ReplayTerminal& terminal, const Frame& frame
         }
     }
     if (frame.cursor_visible) {
-        const int row = std::clamp(frame.cursor_row, 1, std::min(size.rows, kRows)) - 1;
-        const int column = std::clamp(frame.cursor_column, 1, std::min(size.columns, kColumns)) - 1;
+        const int row = std::clamp(frame.cursor_row - shift.rows, 1, std::min(size.rows, kRows)) - 1;
+        const int column = std::clamp(frame.cursor_column - shift.columns, 1, std::min(size.columns, kColumns)) - 1;
         if (terminal.CursorVisible() != true) return "cursor not shown";
         if (terminal.CursorRow() != row || terminal.CursorColumn() != column) {
             out << "cursor at " << terminal.CursorRow() + 1 << "," << terminal.CursorColumn() + 1 << " instead of "
