@@ -69,10 +69,11 @@ class Run(Session):
     `controlling`: the pty becomes the run's controlling terminal, so that
     its hang-up sends SIGHUP. `ignored` and `blocked`: signals the run starts
     with ignored or blocked. `file_size_limit`: the most bytes it may write
-    to a file. `parent`: see PARENTS; `pid` is obmenu's own."""
+    to a file. `parent`: see PARENTS; `pid` is obmenu's own. `closed`: the
+    standard descriptors it starts with closed (a shell's `<&-`, `>&-`, `2>&-`)."""
 
     def __init__(self, env=None, cwd=None, stdin="pty", stdout="pty", keys=b"", controlling=True,
-                 ignored=(), blocked=(), file_size_limit=None, parent=None, size=(25, 80)):
+                 ignored=(), blocked=(), file_size_limit=None, parent=None, size=(25, 80), closed=()):
         self.rows, self.columns = size
         self.master, self.slave = pty.openpty()
         self.resize_pty(self.rows, self.columns)
@@ -113,6 +114,8 @@ class Run(Session):
             signal.pthread_sigmask(signal.SIG_BLOCK, blocked)
             if controlling:
                 fcntl.ioctl(2, termios.TIOCSCTTY, 0)
+            for fd in closed:
+                os.close(fd)
 
         self.proc = subprocess.Popen(
             PARENTS[parent] + [OBMENU], stdin=stdin_fd, stdout=stdout_fd, stderr=self.slave,

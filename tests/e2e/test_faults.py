@@ -500,6 +500,42 @@ class NotATerminalTest(FaultTest):
         self.leave(session)
 
 
+class ClosedDescriptorTest(FaultTest):
+    """Started with standard input, output or error closed, obmenu opens
+    nothing of its own there: a closed input is the end of input, a closed
+    output cannot be written, a closed error stream changes nothing else."""
+
+    def test_a_closed_input_is_the_end_of_input_and_a_closed_output_an_error(self):
+        cannot_write = b"obmenu: cannot write to the terminal: Bad file descriptor\r\n"
+        # The title goes out before any key is read: with both closed, the output fails first.
+        cases = [((0,), 0, b""), ((0, 2), 0, b""), ((1,), 1, cannot_write), ((1, 2), 1, b""), ((0, 1, 2), 1, b"")]
+        for closed, status, said in cases:
+            with self.subTest(closed=closed):
+                session = self.run_obmenu(closed=closed)
+                self.assertEqual(session.wait_exit(), status)
+                if said:
+                    self.assertTrue(session.output.endswith(said), session.output[-200:])
+                if 1 in closed:
+                    self.assertEqual(session.output, said, "written to the terminal")
+                else:
+                    self.assertIn(pictures.TITLE.encode(), session.output)
+                self.assertEqual(session.modes_now(), session.modes_before)
+                self.assert_nothing_left(session)
+
+    def test_with_error_closed_the_menu_runs_its_tools(self):
+        # A tool's standard error is taken too: a file it opens does not land there.
+        self.tools.install("compile", then='ls -l /proc/$$/fd/2 > fd2.log')
+        session = self.at_menu(closed=(2,))
+        faultkit.open_prompt(session, "2", "PAYROLL")
+        session.send("\r")
+        self.wait_for_pause(session)
+        self.leave_pause(session)
+        self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]])
+        with open(os.path.join(self.tools.dir, "fd2.log")) as log:
+            self.assertIn("/dev/null", log.read())
+        self.leave(session)
+
+
 class ResizeTest(FaultTest):
     def test_resizes_at_the_menu_show_every_cell_that_fits(self):
         session = self.at_menu()
