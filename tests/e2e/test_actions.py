@@ -331,6 +331,40 @@ class ActionTest(unittest.TestCase):
                     self.assertEqual(log.read().split(), planted_ran)
                 os.remove(planted_log)
 
+    def test_an_interpreter_on_path_is_never_taken_from_the_current_folder(self):
+        # An empty entry, ".", or any relative one, names the current folder or
+        # one below it: the shell planted there is not run, the one further on
+        # PATH is, and one found nowhere else does not start.
+        project = tempfile.mkdtemp(prefix="obmenu-project-")
+        self.addCleanup(shutil.rmtree, project, ignore_errors=True)
+        planted_log = os.path.join(project, "planted.log")
+        os.mkdir(os.path.join(project, "bin"))
+        for folder in [project, os.path.join(project, "bin")]:
+            for name in ["sh", "evilsh"]:
+                planted = os.path.join(folder, name)
+                with open(planted, "w") as script:
+                    script.write(f'#!/bin/sh\necho {name} >> {planted_log}\nexec /bin/sh "$@"\n')
+                os.chmod(planted, 0o755)
+        system = "/usr/bin:/bin"
+        for path in [f":{self.tools.dir}:{system}", f"{self.tools.dir}:{system}:", f"{self.tools.dir}::{system}",
+                     f".:{self.tools.dir}:{system}", f"bin:{self.tools.dir}:{system}",
+                     f"./bin:{self.tools.dir}:{system}"]:
+            with self.subTest(path=path):
+                calls_before = len(self.tools.calls())
+                self.start(env={"COMSPEC": "sh", "PATH": path}, cwd=project)
+                self.run_action("3", [])
+                self.back_to_menu()
+                self.session.send("x")
+                self.assertEqual(self.session.wait_exit(), 0)
+                self.assertEqual(self.tools.calls()[calls_before:], [["obcmdf"]])
+                self.assertFalse(os.path.exists(planted_log), "the planted shell ran")
+
+                self.start(env={"COMSPEC": "evilsh", "PATH": path}, cwd=project)
+                self.session.send("3")
+                self.assert_failure_reported('cannot start the command interpreter "evilsh": No such file or directory')
+                self.assertFalse(os.path.exists(planted_log), "the planted shell ran")
+                self.assertEqual(self.tools.calls()[calls_before:], [["obcmdf"]])
+
     def test_the_interpreter_is_taken_from_comspec(self):
         shell = os.path.join(self.tools.dir, "shell")
         with open(shell, "w") as script:

@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "terminal/posix/job.h"
+#include "terminal/posix/path_search.h"
 #include "terminal/posix/signals.h"
 
 extern char** environ;
@@ -34,8 +37,15 @@ constexpr int kLookAgainMs = 100;
 
 // Starts the program with the dispositions and mask the launcher inherited;
 // gives posix_spawn's error. A name without a slash is looked up on PATH,
-// as a shell looks up a command, never taken from the current folder.
+// as a shell looks up a command, but never in the current folder: one found
+// nowhere else is not found.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
+    std::string path = program;
+    if (program.find('/') == std::string::npos) {
+        std::optional<std::string> found = FindOnPath(program);
+        if (!found) return ENOENT;
+        path = std::move(*found);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -47,8 +57,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawnattr_setsigdefault(&attributes, &inherited.Defaults());
     posix_spawnattr_setsigmask(&attributes, &inherited.Mask());
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const auto spawn = program.find('/') == std::string::npos ? posix_spawnp : posix_spawn;
-    const int error = spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    const int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     return error;
 }
