@@ -298,7 +298,8 @@ class ActionTest(unittest.TestCase):
         open(not_executable, "w").close()
         cases = [
             (os.path.join(self.tools.dir, "no-such-shell"), "No such file or directory"),
-            (self.tools.dir, "Permission denied"),
+            (self.tools.dir, "Is a directory"),
+            (self.tools.dir + "/", "Is a directory"),
             (not_executable, "Permission denied"),
             ("no-such-shell", "No such file or directory"),  # looked up on PATH
         ]
@@ -306,7 +307,7 @@ class ActionTest(unittest.TestCase):
             with self.subTest(comspec=comspec):
                 self.start(env={"COMSPEC": comspec})
                 self.session.send("3")
-                self.assert_failure_reported(f'cannot start the command interpreter "{comspec}": {reason}')
+                self.assert_failure_reported(f'cannot start the command interpreter "{comspec}" (COMSPEC): {reason}')
                 self.assertEqual(self.tools.calls(), [])
 
     def test_an_interpreter_named_without_a_slash_is_looked_up_on_path(self):
@@ -361,9 +362,15 @@ class ActionTest(unittest.TestCase):
 
                 self.start(env={"COMSPEC": "evilsh", "PATH": path}, cwd=project)
                 self.session.send("3")
-                self.assert_failure_reported('cannot start the command interpreter "evilsh": No such file or directory')
+                self.assert_failure_reported(
+                    'cannot start the command interpreter "evilsh" (COMSPEC): No such file or directory')
                 self.assertFalse(os.path.exists(planted_log), "the planted shell ran")
                 self.assertEqual(self.tools.calls()[calls_before:], [["obcmdf"]])
+
+    def test_an_empty_comspec_is_as_if_unset(self):
+        self.start(env={"COMSPEC": ""})
+        self.run_action("3", [])
+        self.assertEqual(self.tools.calls(), [["obcmdf"]])
 
     def test_the_interpreter_is_taken_from_comspec(self):
         shell = os.path.join(self.tools.dir, "shell")

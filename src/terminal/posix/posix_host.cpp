@@ -62,7 +62,9 @@ RunResult PosixHost::RunCommand(const std::string& program, const std::vector<st
     AdoptOrphans();
     tty_.RestoreModes();
     HandOver(true);
-    const RunResult run = RunJob(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
+    const NamedInterpreter interpreter = FindInterpreter(Environment());
+    RunResult run = RunJob(interpreter.program, {"-c", ShellText(program, arguments, utf8_)});
+    run.named_by = interpreter.named_by;
     HandOver(false);
     ReapChildren();  // those that ended while the wait had them
     tty_.TakeForeground();

@@ -5,6 +5,7 @@
 #include "terminal/posix/spawn.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
@@ -36,7 +37,7 @@ constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
 constexpr int kLookAgainMs = 100;
 
 // Starts the program with the dispositions and mask the launcher inherited;
-// gives posix_spawn's error. A name without a slash is looked up on PATH,
+// gives posix_spawn's error, but for a folder, which is told as one. A name without a slash is looked up on PATH,
 // as a shell looks up a command, but never in the current folder: one found
 // nowhere else is not found.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
@@ -59,6 +60,9 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
+    // The system refuses to run a folder as it refuses a file without the right to run it.
+    struct stat status {};
+    if (error == EACCES && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
     return error;
 }
 
