@@ -51,6 +51,14 @@ def differences(session, picture, allowed=lambda row, column, shown: False):
     return found
 
 
+def painted(session, stdout):
+    """What the run has written to its standard output: the pty, a pipe or a file."""
+    if stdout in ("pty", "pipe"):
+        return bytes(session.output)
+    with open(stdout, "rb") as screen:
+        return screen.read()
+
+
 def erased_by_the_editor(row, column, shown):
     """A cell that a line of up to 255 characters from (21, 17) covered,
     erased in the line's colours."""
@@ -488,6 +496,33 @@ class NotATerminalTest(FaultTest):
         self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]] * 3)
         self.leave(session)
 
+    def test_output_away_from_the_keyboards_terminal_is_said_and_the_menu_goes_on(self):
+        # Said where a person types; where a script does, nothing is said.
+        # The terminal is no reason to stop: TERM=dumb neither.
+        not_a_terminal = b"obmenu: standard output is not a terminal\r\n"
+        screen = os.path.join(self.tools.dir, "screen")
+        cases = [("pty", "pipe", "xterm-256color", not_a_terminal), ("pty", screen, "xterm-256color", not_a_terminal),
+                 ("pty", "pipe", "dumb", not_a_terminal), ("pipe", "pipe", "dumb", b""), ("pipe", "pty", "dumb", b"")]
+        for stdin, stdout, term, said in cases:
+            with self.subTest(stdin=stdin, stdout=stdout, term=term):
+                open(screen, "w").close()
+                calls_before = len(self.tools.calls())
+                session = self.run_obmenu(env={"TERM": term}, stdin=stdin, stdout=stdout, keys=b"\r2PAYROLL\r x")
+                if stdin == "pty":
+                    # The keys only once they are read raw, after the title.
+                    session.wait_for(lambda: pictures.TITLE.encode() in painted(session, stdout))
+                    session.send("\r2PAYROLL\r")
+                    session.wait_for(lambda: PAUSE.encode() in painted(session, stdout))
+                    session.send(" x")
+                self.assertEqual(session.wait_exit(), 0)
+                self.assertEqual(self.tools.calls()[calls_before:], [["compile", "PAYROLL"]])
+                self.assertTrue(pictures.TITLE.encode() in painted(session, stdout), "no title painted")
+                if stdout == "pty":
+                    self.assertNotIn(b"obmenu:", session.output)
+                else:
+                    self.assertEqual(session.terminal_output(), said)
+                self.assert_nothing_left(session)
+
     def test_nothing_is_asked_after_a_tool(self):
         # Whatever the tool left reading the terminal would read the answer.
         session = self.at_menu()
@@ -534,6 +569,43 @@ class ClosedDescriptorTest(FaultTest):
         with open(os.path.join(self.tools.dir, "fd2.log")) as log:
             self.assertIn("/dev/null", log.read())
         self.leave(session)
+
+
+class TerminalThatCannotDrawTest(FaultTest):
+    def test_help_and_version_go_wherever_output_goes(self):
+        screen = os.path.join(self.tools.dir, "screen")
+        for option, first_line in [("--help", b"Usage: obmenu "), ("--version", b"obmenu (Orvenbrook) ")]:
+            for stdout, term in [("pty", "dumb"), (screen, "xterm-256color"), (screen, "dumb")]:
+                with self.subTest(option=option, stdout=stdout, term=term):
+                    open(screen, "w").close()
+                    session = self.run_obmenu(env={"TERM": term}, stdout=stdout, args=[option])
+                    self.assertEqual(session.wait_exit(), 0)
+                    on_the_terminal = session.terminal_output()
+                    if stdout == "pty":
+                        self.assertTrue(on_the_terminal.startswith(first_line), on_the_terminal[:100])
+                    else:
+                        self.assertEqual(on_the_terminal, b"")
+                        self.assertTrue(painted(session, stdout).startswith(first_line))
+                    self.assertNotIn(b"obmenu:", on_the_terminal)
+
+
+    def test_a_terminal_that_cannot_move_the_cursor_is_refused_before_anything_is_painted(self):
+        # Emacs' shell buffer says dumb, or dumb-emacs-ansi where it reads colours.
+        for term in ["dumb", "dumb-emacs-ansi", "glasstty"]:
+            with self.subTest(term=term):
+                session = self.run_obmenu(env={"TERM": term})
+                self.assertEqual(session.wait_exit(), 1)
+                said = f'obmenu: the terminal "{term}" (TERM) cannot move the cursor\r\n'
+                self.assertEqual(bytes(session.output), said.encode())
+                self.assert_given_back(session)
+                self.assert_nothing_left(session)
+
+    def test_without_an_entry_for_term_the_menu_runs(self):
+        for term in [None, "", "no-such-terminal"]:
+            with self.subTest(term=term):
+                session = self.at_menu(env={"TERM": term})
+                self.assertNotIn(b"obmenu:", session.output)
+                self.leave(session)
 
 
 class ResizeTest(FaultTest):

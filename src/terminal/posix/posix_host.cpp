@@ -4,8 +4,10 @@
 #include <unistd.h>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
+#include <stdexcept>
 #include <utility>
 
 #include "terminal/posix/job.h"
@@ -40,8 +42,15 @@ bool CharacterSetIsUtf8() {
 
 PosixHost::PosixHost(Tty& tty) : tty_(tty) {
     utf8_ = CharacterSetIsUtf8();
-    interactive_ = tty.FoundModes() != nullptr && isatty(STDOUT_FILENO);
+    const bool keyboard = tty.FoundModes() != nullptr;
+    interactive_ = keyboard && isatty(STDOUT_FILENO);
     TerminalDescription terminal = LookUpTerminal();
+    // Where a person types, the screen must be able to show the menu; where
+    // a script does, whatever TERM says (build systems set dumb) stands.
+    if (interactive_ && !terminal.moves_cursor)
+        throw std::runtime_error("the terminal \"" + std::string(std::getenv("TERM")) +
+                                 "\" (TERM) cannot move the cursor");
+    if (keyboard && !interactive_) Complain("obmenu: standard output is not a terminal");
     capabilities_ = terminal.capabilities;
     key_strings_ = std::move(terminal.key_strings);
     InstallSignalHandlers(tty.FoundModes());
