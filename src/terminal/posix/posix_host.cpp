@@ -14,6 +14,7 @@
 #include "terminal/posix/shell_command.h"
 #include "terminal/posix/signals.h"
 #include "terminal/posix/spawn.h"
+#include "terminal/posix/standard_descriptors.h"
 #include "terminal/posix/terminfo.h"
 
 extern char** environ;
@@ -50,7 +51,8 @@ PosixHost::PosixHost(Tty& tty) : tty_(tty) {
     if (interactive_ && !terminal.moves_cursor)
         throw std::runtime_error("the terminal \"" + std::string(std::getenv("TERM")) +
                                  "\" (TERM) cannot move the cursor");
-    if (keyboard && !interactive_) Complain("obmenu: standard output is not a terminal");
+    // A closed output is told as its first write fails.
+    if (keyboard && !interactive_ && Writable(STDOUT_FILENO)) Complain("obmenu: standard output is not a terminal");
     capabilities_ = terminal.capabilities;
     key_strings_ = std::move(terminal.key_strings);
     InstallSignalHandlers(tty.FoundModes());

@@ -15,4 +15,9 @@ StandardDescriptors::StandardDescriptors() {
     }
 }
 
+bool Writable(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
 }  // namespace terminal::posix

@@ -15,4 +15,8 @@ public:
     StandardDescriptors();
 };
 
+// The descriptor is open for writing: not an output closed at start (nor
+// one opened for reading only, which is as good as closed).
+bool Writable(int fd);
+
 }  // namespace terminal::posix
