@@ -37,9 +37,9 @@ constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
 constexpr int kLookAgainMs = 100;
 
 // Starts the program with the dispositions and mask the launcher inherited;
-// gives posix_spawn's error, but for a folder, which is told as one. A name without a slash is looked up on PATH,
-// as a shell looks up a command, but never in the current folder: one found
-// nowhere else is not found.
+// gives posix_spawn's error, but for a folder, which is told as one. A name
+// without a slash is looked up on PATH, as a shell looks up a command, but
+// never in the current folder: one found nowhere else is not found.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
     std::string path = program;
     if (program.find('/') == std::string::npos) {
