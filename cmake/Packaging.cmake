@@ -15,6 +15,10 @@ include(GNUInstallDirs)
 install(TARGETS obmenu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES doc/obmenu.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The copyright file and the changelog that Debian's policy asks of every
+# package, in its doc folder.
+install(FILES cmake/debian/copyright cmake/debian/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_PACKAGE_NAME obmenu)
 set(CPACK_PACKAGE_VENDOR "Orvenbrook")
 set(CPACK_PACKAGE_CONTACT "Orvenbrook developers <dev@orvenbrook.invalid>")
@@ -31,13 +35,14 @@ if(OBMENU_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 endif()
-# Debian ships manual pages compressed; a plain install keeps them as written.
+# Debian ships manual pages and changelogs compressed; a plain install keeps
+# them as written.
 find_program(OBMENU_GZIP gzip)
 if(OBMENU_GZIP)
-  set(compress_script ${CMAKE_BINARY_DIR}/CompressManPages.cmake)
+  set(compress_script ${CMAKE_BINARY_DIR}/CompressDocs.cmake)
   file(CONFIGURE OUTPUT ${compress_script} @ONLY CONTENT [[
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.1")
-list(FILTER pages INCLUDE REGEX "/man/man1/[^/]+$")
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.1" "${CPACK_TEMPORARY_DIRECTORY}/*/changelog")
+list(FILTER pages INCLUDE REGEX "/(man/man1/[^/]+|doc/obmenu/changelog)$")
 foreach(page IN LISTS pages)
   execute_process(COMMAND "@OBMENU_GZIP@" -9n "${page}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()

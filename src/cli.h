@@ -7,9 +7,9 @@ namespace cli {
 
 // Answers -h/--help or -V/--version on `out`, or refuses any other
 // argument on standard error, and gives the exit status; gives nothing when
-// the menu is to start. Options count in the order given, as getopt takes
-// them: an option before an argument that is no option is answered, and
-// "--" ends the options.
+// the menu is to start. Options count in the order given, as GNU getopt
+// takes them: the first is answered wherever it stands, after an argument
+// that is no option too, and "--" ends the options. None is bundled.
 std::optional<int> AnswerOptions(int argc, const char* const argv[], std::FILE* out);
 
 }  // namespace cli

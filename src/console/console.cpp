@@ -17,6 +17,7 @@ namespace {
 std::string CannotStart(const terminal::RunResult& run) {
     std::string complaint = "cannot start the command interpreter";
     if (!run.interpreter.empty()) complaint += " \"" + run.interpreter + '"';
+    if (!run.named_by.empty()) complaint += " (" + run.named_by + ')';
     if (!run.error.empty()) complaint += ": " + run.error;
     return complaint;
 }

@@ -36,14 +36,17 @@ enum class RunStatus {
 };
 
 // How running a command ended; for an interpreter that could not be
-// started, which one as named and the system's words for why.
+// started, which one as named, the system's words for why, and where the
+// name came from ("COMSPEC", "default"), where the platform says.
 struct RunResult {
-    RunResult(RunStatus status = RunStatus::Finished, std::string interpreter = {}, std::string error = {})
-        : status(status), interpreter(std::move(interpreter)), error(std::move(error)) {}
+    RunResult(RunStatus status = RunStatus::Finished, std::string interpreter = {}, std::string error = {},
+              std::string named_by = {})
+        : status(status), interpreter(std::move(interpreter)), error(std::move(error)), named_by(std::move(named_by)) {}
 
     RunStatus status;
     std::string interpreter;
     std::string error;
+    std::string named_by;
 };
 
 class Port {

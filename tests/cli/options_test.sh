@@ -68,6 +68,7 @@ for option in -V --version; do
     expect_version $option
     expect_version $option --help
     expect_version $option NAME
+    expect_version NAME OTHER $option
 done
 expect_menu
 expect_menu --
@@ -77,6 +78,7 @@ expect_refused "unknown option '--helpme'" --helpme
 expect_refused "unknown option '--help=yes'" --help=yes
 expect_refused "unknown option '-x'" -x --version
 expect_refused "unknown option '-hV'" -hV
+expect_refused "unknown option '-Vh'" NAME -Vh
 expect_refused "unknown option '-v'" -v
 expect_refused "unexpected argument 'help'" help
 expect_refused "unexpected argument 'NAME'" NAME OTHER

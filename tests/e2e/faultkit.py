@@ -25,10 +25,15 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def environment(extra=None):
+    """The test's environment for a run, with `extra` over it; None unsets."""
     env = dict(os.environ)
     env.setdefault("LANG", "C.UTF-8")
     env["TERM"] = env.get("TERM_FOR_TEST", "xterm-256color")
-    env.update(extra or {})
+    for name, value in (extra or {}).items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
     return env
 
 
@@ -69,10 +74,13 @@ class Run(Session):
     `controlling`: the pty becomes the run's controlling terminal, so that
     its hang-up sends SIGHUP. `ignored` and `blocked`: signals the run starts
     with ignored or blocked. `file_size_limit`: the most bytes it may write
-    to a file. `parent`: see PARENTS; `pid` is obmenu's own."""
+    to a file. `parent`: see PARENTS; `pid` is obmenu's own. `closed`: the
+    standard descriptors it starts with closed (a shell's `<&-`, `>&-`, `2>&-`).
+    `args`: obmenu's arguments."""
 
     def __init__(self, env=None, cwd=None, stdin="pty", stdout="pty", keys=b"", controlling=True,
-                 ignored=(), blocked=(), file_size_limit=None, parent=None, size=(25, 80)):
+                 ignored=(), blocked=(), file_size_limit=None, parent=None, size=(25, 80), closed=(),
+                 args=()):
         self.rows, self.columns = size
         self.master, self.slave = pty.openpty()
         self.resize_pty(self.rows, self.columns)
@@ -113,9 +121,11 @@ class Run(Session):
             signal.pthread_sigmask(signal.SIG_BLOCK, blocked)
             if controlling:
                 fcntl.ioctl(2, termios.TIOCSCTTY, 0)
+            for fd in closed:
+                os.close(fd)
 
         self.proc = subprocess.Popen(
-            PARENTS[parent] + [OBMENU], stdin=stdin_fd, stdout=stdout_fd, stderr=self.slave,
+            PARENTS[parent] + [OBMENU, *args], stdin=stdin_fd, stdout=stdout_fd, stderr=self.slave,
             env=environment(env), cwd=cwd, start_new_session=True, preexec_fn=prepare)
         for fd in child_ends:
             os.close(fd)
@@ -123,6 +133,20 @@ class Run(Session):
             os.write(keys_end, keys)  # small enough for the pipe's buffer
             os.close(keys_end)
         self.pid = self.proc.pid if parent is None else child_running(self.proc.pid, os.path.basename(OBMENU))
+
+    def terminal_output(self):
+        """All that came out on the pty: with standard output elsewhere,
+        what standard error said."""
+        if self.reads_from == self.master:
+            self.pump(0.1)
+            return bytes(self.output)
+        said = b""
+        while select.select([self.master], [], [], 0.1)[0]:
+            try:
+                said += os.read(self.master, 65536)
+            except OSError:
+                break
+        return said
 
     def close(self):
         super().close()

@@ -298,7 +298,8 @@ class ActionTest(unittest.TestCase):
         open(not_executable, "w").close()
         cases = [
             (os.path.join(self.tools.dir, "no-such-shell"), "No such file or directory"),
-            (self.tools.dir, "Permission denied"),
+            (self.tools.dir, "Is a directory"),
+            (self.tools.dir + "/", "Is a directory"),
             (not_executable, "Permission denied"),
             ("no-such-shell", "No such file or directory"),  # looked up on PATH
         ]
@@ -306,7 +307,7 @@ class ActionTest(unittest.TestCase):
             with self.subTest(comspec=comspec):
                 self.start(env={"COMSPEC": comspec})
                 self.session.send("3")
-                self.assert_failure_reported(f'cannot start the command interpreter "{comspec}": {reason}')
+                self.assert_failure_reported(f'cannot start the command interpreter "{comspec}" (COMSPEC): {reason}')
                 self.assertEqual(self.tools.calls(), [])
 
     def test_an_interpreter_named_without_a_slash_is_looked_up_on_path(self):
@@ -330,6 +331,46 @@ class ActionTest(unittest.TestCase):
                     log.seek(0)
                     self.assertEqual(log.read().split(), planted_ran)
                 os.remove(planted_log)
+
+    def test_an_interpreter_on_path_is_never_taken_from_the_current_folder(self):
+        # An empty entry, ".", or any relative one, names the current folder or
+        # one below it: the shell planted there is not run, the one further on
+        # PATH is, and one found nowhere else does not start.
+        project = tempfile.mkdtemp(prefix="obmenu-project-")
+        self.addCleanup(shutil.rmtree, project, ignore_errors=True)
+        planted_log = os.path.join(project, "planted.log")
+        os.mkdir(os.path.join(project, "bin"))
+        for folder in [project, os.path.join(project, "bin")]:
+            for name in ["sh", "evilsh"]:
+                planted = os.path.join(folder, name)
+                with open(planted, "w") as script:
+                    script.write(f'#!/bin/sh\necho {name} >> {planted_log}\nexec /bin/sh "$@"\n')
+                os.chmod(planted, 0o755)
+        system = "/usr/bin:/bin"
+        for path in [f":{self.tools.dir}:{system}", f"{self.tools.dir}:{system}:", f"{self.tools.dir}::{system}",
+                     f".:{self.tools.dir}:{system}", f"bin:{self.tools.dir}:{system}",
+                     f"./bin:{self.tools.dir}:{system}"]:
+            with self.subTest(path=path):
+                calls_before = len(self.tools.calls())
+                self.start(env={"COMSPEC": "sh", "PATH": path}, cwd=project)
+                self.run_action("3", [])
+                self.back_to_menu()
+                self.session.send("x")
+                self.assertEqual(self.session.wait_exit(), 0)
+                self.assertEqual(self.tools.calls()[calls_before:], [["obcmdf"]])
+                self.assertFalse(os.path.exists(planted_log), "the planted shell ran")
+
+                self.start(env={"COMSPEC": "evilsh", "PATH": path}, cwd=project)
+                self.session.send("3")
+                self.assert_failure_reported(
+                    'cannot start the command interpreter "evilsh" (COMSPEC): No such file or directory')
+                self.assertFalse(os.path.exists(planted_log), "the planted shell ran")
+                self.assertEqual(self.tools.calls()[calls_before:], [["obcmdf"]])
+
+    def test_an_empty_comspec_is_as_if_unset(self):
+        self.start(env={"COMSPEC": ""})
+        self.run_action("3", [])
+        self.assertEqual(self.tools.calls(), [["obcmdf"]])
 
     def test_the_interpreter_is_taken_from_comspec(self):
         shell = os.path.join(self.tools.dir, "shell")

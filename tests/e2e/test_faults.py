@@ -51,6 +51,14 @@ def differences(session, picture, allowed=lambda row, column, shown: False):
     return found
 
 
+def painted(session, stdout):
+    """What the run has written to its standard output: the pty, a pipe or a file."""
+    if stdout in ("pty", "pipe"):
+        return bytes(session.output)
+    with open(stdout, "rb") as screen:
+        return screen.read()
+
+
 def erased_by_the_editor(row, column, shown):
     """A cell that a line of up to 255 characters from (21, 17) covered,
     erased in the line's colours."""
@@ -488,6 +496,33 @@ class NotATerminalTest(FaultTest):
         self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]] * 3)
         self.leave(session)
 
+    def test_output_away_from_the_keyboards_terminal_is_said_and_the_menu_goes_on(self):
+        # Said where a person types; where a script does, nothing is said.
+        # The terminal is no reason to stop: TERM=dumb neither.
+        not_a_terminal = b"obmenu: standard output is not a terminal\r\n"
+        screen = os.path.join(self.tools.dir, "screen")
+        cases = [("pty", "pipe", "xterm-256color", not_a_terminal), ("pty", screen, "xterm-256color", not_a_terminal),
+                 ("pty", "pipe", "dumb", not_a_terminal), ("pipe", "pipe", "dumb", b""), ("pipe", "pty", "dumb", b"")]
+        for stdin, stdout, term, said in cases:
+            with self.subTest(stdin=stdin, stdout=stdout, term=term):
+                open(screen, "w").close()
+                calls_before = len(self.tools.calls())
+                session = self.run_obmenu(env={"TERM": term}, stdin=stdin, stdout=stdout, keys=b"\r2PAYROLL\r x")
+                if stdin == "pty":
+                    # The keys only once they are read raw, after the title.
+                    session.wait_for(lambda: pictures.TITLE.encode() in painted(session, stdout))
+                    session.send("\r2PAYROLL\r")
+                    session.wait_for(lambda: PAUSE.encode() in painted(session, stdout))
+                    session.send(" x")
+                self.assertEqual(session.wait_exit(), 0)
+                self.assertEqual(self.tools.calls()[calls_before:], [["compile", "PAYROLL"]])
+                self.assertTrue(pictures.TITLE.encode() in painted(session, stdout), "no title painted")
+                if stdout == "pty":
+                    self.assertNotIn(b"obmenu:", session.output)
+                else:
+                    self.assertEqual(session.terminal_output(), said)
+                self.assert_nothing_left(session)
+
     def test_nothing_is_asked_after_a_tool(self):
         # Whatever the tool left reading the terminal would read the answer.
         session = self.at_menu()
@@ -498,6 +533,79 @@ class NotATerminalTest(FaultTest):
             self.leave_pause(session)
         self.assertEqual(session.terminal.questions, asked_at_start)
         self.leave(session)
+
+
+class ClosedDescriptorTest(FaultTest):
+    """Started with standard input, output or error closed, obmenu opens
+    nothing of its own there: a closed input is the end of input, a closed
+    output cannot be written, a closed error stream changes nothing else."""
+
+    def test_a_closed_input_is_the_end_of_input_and_a_closed_output_an_error(self):
+        cannot_write = b"obmenu: cannot write to the terminal: Bad file descriptor\r\n"
+        # The title goes out before any key is read: with both closed, the output fails first.
+        cases = [((0,), 0, b""), ((0, 2), 0, b""), ((1,), 1, cannot_write), ((1, 2), 1, b""), ((0, 1, 2), 1, b"")]
+        for closed, status, said in cases:
+            with self.subTest(closed=closed):
+                session = self.run_obmenu(closed=closed)
+                self.assertEqual(session.wait_exit(), status)
+                if said:
+                    self.assertTrue(session.output.endswith(said), session.output[-200:])
+                if 1 in closed:
+                    self.assertEqual(session.output, said, "written to the terminal")
+                else:
+                    self.assertIn(pictures.TITLE.encode(), session.output)
+                self.assertEqual(session.modes_now(), session.modes_before)
+                self.assert_nothing_left(session)
+
+    def test_with_error_closed_the_menu_runs_its_tools(self):
+        # A tool's standard error is taken too: a file it opens does not land there.
+        self.tools.install("compile", then='ls -l /proc/$$/fd/2 > fd2.log')
+        session = self.at_menu(closed=(2,))
+        faultkit.open_prompt(session, "2", "PAYROLL")
+        session.send("\r")
+        self.wait_for_pause(session)
+        self.leave_pause(session)
+        self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]])
+        with open(os.path.join(self.tools.dir, "fd2.log")) as log:
+            self.assertIn("/dev/null", log.read())
+        self.leave(session)
+
+
+class TerminalThatCannotDrawTest(FaultTest):
+    def test_help_and_version_go_wherever_output_goes(self):
+        screen = os.path.join(self.tools.dir, "screen")
+        for option, first_line in [("--help", b"Usage: obmenu "), ("--version", b"obmenu (Orvenbrook) ")]:
+            for stdout, term in [("pty", "dumb"), (screen, "xterm-256color"), (screen, "dumb")]:
+                with self.subTest(option=option, stdout=stdout, term=term):
+                    open(screen, "w").close()
+                    session = self.run_obmenu(env={"TERM": term}, stdout=stdout, args=[option])
+                    self.assertEqual(session.wait_exit(), 0)
+                    on_the_terminal = session.terminal_output()
+                    if stdout == "pty":
+                        self.assertTrue(on_the_terminal.startswith(first_line), on_the_terminal[:100])
+                    else:
+                        self.assertEqual(on_the_terminal, b"")
+                        self.assertTrue(painted(session, stdout).startswith(first_line))
+                    self.assertNotIn(b"obmenu:", on_the_terminal)
+
+
+    def test_a_terminal_that_cannot_move_the_cursor_is_refused_before_anything_is_painted(self):
+        # Emacs' shell buffer says dumb, or dumb-emacs-ansi where it reads colours.
+        for term in ["dumb", "dumb-emacs-ansi", "glasstty"]:
+            with self.subTest(term=term):
+                session = self.run_obmenu(env={"TERM": term})
+                self.assertEqual(session.wait_exit(), 1)
+                said = f'obmenu: the terminal "{term}" (TERM) cannot move the cursor\r\n'
+                self.assertEqual(bytes(session.output), said.encode())
+                self.assert_given_back(session)
+                self.assert_nothing_left(session)
+
+    def test_without_an_entry_for_term_the_menu_runs(self):
+        for term in [None, "", "no-such-terminal"]:
+            with self.subTest(term=term):
+                session = self.at_menu(env={"TERM": term})
+                self.assertNotIn(b"obmenu:", session.output)
+                self.leave(session)
 
 
 class ResizeTest(FaultTest):

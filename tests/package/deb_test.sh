@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` makes a package whose control data names obmenu, its
-# maintainer and its libraries, and whose unpacked tree holds a working
-# program and the manual page as written.
+# maintainer and its libraries, that lintian finds no error or warning in,
+# and whose unpacked tree holds a working program, the manual page as
+# written and a changelog of this version.
 # Usage: deb_test.sh CPACK BUILD_DIR VERSION MANUAL_PAGE
 set -euo pipefail
 cpack=$1
@@ -9,7 +10,7 @@ build=$2
 version=$3
 source_page=$4
 
-for tool in dpkg-deb md5sum; do
+for tool in dpkg-deb dpkg-parsechangelog md5sum lintian; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -40,6 +41,13 @@ for library in libc6 libstdc++6; do
     grep -qxF "$library" <<<"$depends" || fail "Depends lacks $library: $(field Depends)"
 done
 
+# Debian's checks of a package: its tree, its control data, its changelog
+# and copyright file (running as root is no finding).
+lintian_status=0
+lintian --fail-on error,warning "$package" >"$scratch/lintian" 2>&1 || lintian_status=$?
+findings=$(grep -v '^running with root privileges' "$scratch/lintian" || true)
+[[ $lintian_status -eq 0 && -z $findings ]] || fail "lintian, status $lintian_status:"$'\n'"$findings"
+
 root=$scratch/root
 dpkg-deb -x "$package" "$root"
 dpkg-deb -e "$package" "$scratch/control"
@@ -56,6 +64,15 @@ elif [[ -f $man_dir/obmenu.1 ]]; then
 else
     fail "no manual page in $man_dir"
 fi
+changelog=$root/usr/share/doc/obmenu/changelog.gz
+if [[ -f $changelog ]]; then
+    gzip -dc "$changelog" >"$scratch/changelog"
+    logged=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+    [[ $logged == "$version" ]] || fail "the changelog's latest version is $logged"
+else
+    fail "no $changelog"
+fi
+
 [[ ! -f $scratch/obmenu.1 ]] || cmp -s "$scratch/obmenu.1" "$source_page" || fail "the packaged manual page differs from $source_page"
 
 exit "$failures"

@@ -283,6 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{{terminal::RunStatus::NoMemory, "/bin/sh", "Cannot allocate memory"},
                               "Out of memory",
                               "cannot start the command interpreter \"/bin/sh\": Cannot allocate memory"},
+                    StartCase{{terminal::RunStatus::CannotStart, "bsh", "Is a directory", "COMSPEC"},
+                              "Illegal function call",
+                              "cannot start the command interpreter \"bsh\" (COMSPEC): Is a directory"},
+                    StartCase{{terminal::RunStatus::CannotStart, "/bin/sh", "Permission denied", "default"},
+                              "Illegal function call",
+                              "cannot start the command interpreter \"/bin/sh\" (default): Permission denied"},
                     StartCase{{terminal::RunStatus::CannotStart},
                               "Illegal function call",
                               "cannot start the command interpreter"}));

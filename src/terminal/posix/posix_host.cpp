@@ -4,14 +4,17 @@
 #include <unistd.h>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
+#include <stdexcept>
 #include <utility>
 
 #include "terminal/posix/job.h"
 #include "terminal/posix/shell_command.h"
 #include "terminal/posix/signals.h"
 #include "terminal/posix/spawn.h"
+#include "terminal/posix/standard_descriptors.h"
 #include "terminal/posix/terminfo.h"
 
 extern char** environ;
@@ -40,8 +43,16 @@ bool CharacterSetIsUtf8() {
 
 PosixHost::PosixHost(Tty& tty) : tty_(tty) {
     utf8_ = CharacterSetIsUtf8();
-    interactive_ = tty.FoundModes() != nullptr && isatty(STDOUT_FILENO);
+    const bool keyboard = tty.FoundModes() != nullptr;
+    interactive_ = keyboard && isatty(STDOUT_FILENO);
     TerminalDescription terminal = LookUpTerminal();
+    // Where a person types, the screen must be able to show the menu; where
+    // a script does, whatever TERM says (build systems set dumb) stands.
+    if (interactive_ && !terminal.moves_cursor)
+        throw std::runtime_error("the terminal \"" + std::string(std::getenv("TERM")) +
+                                 "\" (TERM) cannot move the cursor");
+    // A closed output is told as its first write fails.
+    if (keyboard && !interactive_ && Writable(STDOUT_FILENO)) Complain("obmenu: standard output is not a terminal");
     capabilities_ = terminal.capabilities;
     key_strings_ = std::move(terminal.key_strings);
     InstallSignalHandlers(tty.FoundModes());
@@ -62,7 +73,9 @@ RunResult PosixHost::RunCommand(const std::string& program, const std::vector<st
     AdoptOrphans();
     tty_.RestoreModes();
     HandOver(true);
-    const RunResult run = RunJob(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});
+    const NamedInterpreter interpreter = FindInterpreter(Environment());
+    RunResult run = RunJob(interpreter.program, {"-c", ShellText(program, arguments, utf8_)});
+    run.named_by = interpreter.named_by;
     HandOver(false);
     ReapChildren();  // those that ended while the wait had them
     tty_.TakeForeground();

@@ -11,7 +11,10 @@ namespace terminal::posix {
 
 class PosixHost final : public vt::Host {
 public:
-    // Installs the signal handlers, then puts the terminal in raw mode.
+    // Installs the signal handlers, then puts the terminal in raw mode. Says
+    // on standard error when standard input is a terminal and standard
+    // output is not. Throws std::runtime_error, before anything is changed,
+    // when both are a terminal whose entry says it cannot move the cursor.
     explicit PosixHost(Tty& tty);
 
     bool Interactive() const override { return interactive_; }

@@ -1,6 +1,7 @@
 #pragma once
 // The terminal on standard input and output, as a port of bytes.
 #include "terminal/posix/posix_host.h"
+#include "terminal/posix/standard_descriptors.h"
 #include "terminal/posix/tty.h"
 #include "terminal/vt/vt_port.h"
 
@@ -8,6 +9,7 @@ namespace terminal::posix {
 
 // Built before the port, which reads them from the start.
 struct PosixTerminal {
+    StandardDescriptors standard;  // first: nothing else may be opened on 0 to 2
     Tty tty;
     PosixHost host{tty};
 };

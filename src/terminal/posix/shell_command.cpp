@@ -26,11 +26,14 @@ std::string ShellText(const std::string& program, const std::vector<std::string>
     return text;
 }
 
-std::string FindInterpreter(const std::vector<std::string>& environment) {
+NamedInterpreter FindInterpreter(const std::vector<std::string>& environment) {
     constexpr std::string_view kName = "COMSPEC=";
-    for (const std::string& entry : environment)
-        if (entry.starts_with(kName)) return entry.substr(kName.size());
-    return "/bin/sh";
+    for (const std::string& entry : environment) {
+        if (!entry.starts_with(kName)) continue;
+        if (entry.size() == kName.size()) break;  // set but empty, as if unset
+        return {entry.substr(kName.size()), "COMSPEC"};
+    }
+    return {"/bin/sh", "default"};
 }
 
 }  // namespace terminal::posix

@@ -10,8 +10,14 @@ namespace terminal::posix {
 // characters in UTF-8 when `utf8`.
 std::string ShellText(const std::string& program, const std::vector<std::string>& arguments, bool utf8);
 
-// The interpreter: the first environment entry that begins with "COMSPEC=",
-// else the system's shell.
-std::string FindInterpreter(const std::vector<std::string>& environment);
+// The command interpreter and where its name came from.
+struct NamedInterpreter {
+    std::string program;
+    std::string named_by;  // "COMSPEC" or "default"
+};
+
+// The interpreter: the value of the first environment entry that begins
+// with "COMSPEC=", else, or where that value is empty, the system's shell.
+NamedInterpreter FindInterpreter(const std::vector<std::string>& environment);
 
 }  // namespace terminal::posix

@@ -5,6 +5,7 @@
 #include "terminal/posix/spawn.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
@@ -13,9 +14,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "terminal/posix/job.h"
+#include "terminal/posix/path_search.h"
 #include "terminal/posix/signals.h"
 
 extern char** environ;
@@ -33,9 +37,16 @@ constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
 constexpr int kLookAgainMs = 100;
 
 // Starts the program with the dispositions and mask the launcher inherited;
-// gives posix_spawn's error. A name without a slash is looked up on PATH,
-// as a shell looks up a command, never taken from the current folder.
+// gives posix_spawn's error, but for a folder, which is told as one. A name
+// without a slash is looked up on PATH, as a shell looks up a command, but
+// never in the current folder: one found nowhere else is not found.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
+    std::string path = program;
+    if (program.find('/') == std::string::npos) {
+        std::optional<std::string> found = FindOnPath(program);
+        if (!found) return ENOENT;
+        path = std::move(*found);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -47,9 +58,11 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawnattr_setsigdefault(&attributes, &inherited.Defaults());
     posix_spawnattr_setsigmask(&attributes, &inherited.Mask());
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const auto spawn = program.find('/') == std::string::npos ? posix_spawnp : posix_spawn;
-    const int error = spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    const int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
+    // The system refuses to run a folder as it refuses a file without the right to run it.
+    struct stat status {};
+    if (error == EACCES && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
     return error;
 }
 

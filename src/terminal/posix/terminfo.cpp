@@ -107,6 +107,7 @@ TerminalDescription LookUpTerminal() {
     capabilities.bright_is_bold = LinuxConsole();
     const Entry entry;
     if (!entry.Loaded()) return terminal;
+    terminal.moves_cursor = entry.String("cup") != nullptr;
     capabilities.erase = entry.Flag("bce");
     capabilities.erase_characters = entry.String("ech") != nullptr;
     for (const NamedKey& named : NamedKeys()) {

@@ -18,6 +18,9 @@ struct TerminalDescription {
     // entry names them as xterm's do), F1 to F12, Shift-Tab and the keypad's
     // Enter. None without an entry.
     std::vector<vt::KeyString> key_strings;
+    // False only where the entry says that the terminal cannot move its
+    // cursor to a given place (no cup), as a dumb terminal cannot.
+    bool moves_cursor = true;
 };
 
 // Reads TERM's terminfo entry once, with no curses screen set up.

@@ -37,15 +37,35 @@ INSTANTIATE_TEST_SUITE_P(
         ShellCase{"Cp437AsItIsElsewhere", "obdb", {"caf\x82"}, false, "obdb 'caf\x82'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FindInterpreter, IsTheFirstEntryThatBeginsWithComspecCaseForCase) {
-    EXPECT_EQ(FindInterpreter({"PATH=/usr/bin", "comspec=/bin/small", "XCOMSPEC=/bin/other", "COMSPEC=/bin/dash",
-                               "COMSPEC=/bin/later"}),
-              "/bin/dash");
+struct InterpreterCase {
+    const char* name;
+    std::vector<std::string> environment;
+    std::string program;
+    std::string named_by;
+};
+
+void PrintTo(const InterpreterCase& c, std::ostream* out) { *out << c.name; }
+
+class FindInterpreterTest : public testing::TestWithParam<InterpreterCase> {};
+
+TEST_P(FindInterpreterTest, SaysWhereTheNameCameFrom) {
+    const NamedInterpreter found = FindInterpreter(GetParam().environment);
+    EXPECT_EQ(found.program, GetParam().program);
+    EXPECT_EQ(found.named_by, GetParam().named_by);
 }
 
-TEST(FindInterpreter, WithoutComspecIsTheShell) {
-    EXPECT_EQ(FindInterpreter({"PATH=/usr/bin", "comspec=/bin/small"}), "/bin/sh");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Environments, FindInterpreterTest,
+    testing::Values(InterpreterCase{"FirstEntryCaseForCase",
+                                    {"PATH=/usr/bin", "comspec=/bin/small", "XCOMSPEC=/bin/other", "COMSPEC=/bin/dash",
+                                     "COMSPEC=/bin/later"},
+                                    "/bin/dash",
+                                    "COMSPEC"},
+                    InterpreterCase{"NameWithoutSlash", {"COMSPEC=bsh"}, "bsh", "COMSPEC"},
+                    InterpreterCase{"Unset", {"PATH=/usr/bin", "comspec=/bin/small"}, "/bin/sh", "default"},
+                    InterpreterCase{"EmptyIsUnset", {"COMSPEC=", "COMSPEC=/bin/later"}, "/bin/sh", "default"},
+                    InterpreterCase{"NoEnvironment", {}, "/bin/sh", "default"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace terminal::posix
