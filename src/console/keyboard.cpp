@@ -16,10 +16,7 @@ std::optional<char> PcKey(const KeyEvent& key) {
     switch (key.kind) {
     case KeyEvent::Kind::Character: return key.alt ? '\0' : static_cast<char>(key.ch);
     case KeyEvent::Kind::Special: break;
-    case KeyEvent::Kind::NotInCodePage:
-    case KeyEvent::Kind::CursorReport:
-    case KeyEvent::Kind::KeyboardProtocolReport:
-    case KeyEvent::Kind::ModeReport: return std::nullopt;
+    case KeyEvent::Kind::NotInCodePage: return std::nullopt;
     }
     if (key.code == KeyCode::Function || key.code == KeyCode::BackTab || key.code == KeyCode::Break) return '\0';
     if (key.alt) return std::nullopt;

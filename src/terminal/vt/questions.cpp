@@ -25,23 +25,17 @@ void Questions::Ask(Renderer& renderer, std::string& out) {
     awaiting_ = true;
 }
 
-void Questions::Take(const KeyEvent& answer, Renderer& renderer, std::string& out) {
-    switch (answer.kind) {
-    case KeyEvent::Kind::CursorReport:
-        renderer.TakeRepeatProbeAnswer({answer.row, answer.column});
+void Questions::Take(const Answer& answer, Renderer& renderer, std::string& out) {
+    if (const auto* cursor = std::get_if<CursorPositionReport>(&answer)) {
+        renderer.TakeRepeatProbeAnswer({cursor->row, cursor->column});
         awaiting_ = false;
-        break;
-    case KeyEvent::Kind::KeyboardProtocolReport:
-        if (keyboard_protocol_) break;
+    } else if (const auto* keyboard = std::get_if<KeyboardProtocolReport>(&answer)) {
+        if (keyboard_protocol_) return;
         keyboard_protocol_ = true;
-        keyboard_flags_found_ = answer.keyboard_flags;
+        keyboard_flags_found_ = keyboard->flags;
         Push(out);
-        break;
-    case KeyEvent::Kind::ModeReport:
-        if (answer.mode == kSynchronizedMode)
-            synchronized_ = answer.mode_value == kModeSet || answer.mode_value == kModeReset;
-        break;
-    default: break;
+    } else if (const auto* mode = std::get_if<ModeReport>(&answer)) {
+        if (mode->mode == kSynchronizedMode) synchronized_ = mode->value == kModeSet || mode->value == kModeReset;
     }
 }
 

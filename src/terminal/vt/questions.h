@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "terminal/keys.h"
+#include "terminal/vt/answers.h"
 #include "terminal/vt/renderer.h"
 
 namespace terminal::vt {
@@ -19,8 +19,10 @@ public:
     bool Awaiting() const { return awaiting_; }
 
     // Takes an answer; appends to `out` what it switches on at once.
-    void Take(const KeyEvent& answer, Renderer& renderer, std::string& out);
+    void Take(const Answer& answer, Renderer& renderer, std::string& out);
 
+    // It answered the question about the keyboard protocol.
+    bool KeyboardProtocol() const { return keyboard_protocol_; }
     // Escape codes for every key are on: an ESC always begins a sequence.
     bool KeysUnambiguous() const { return pushed_; }
     bool Synchronized() const { return synchronized_; }

@@ -47,8 +47,11 @@ private:
     Result WritePending();
     // Reads more input into the decoder, repainting on a window change.
     Result Fill(int timeout_ms, bool& got_input);
-    // The next key of the decoder; answers are taken on the way.
-    std::optional<KeyEvent> Decode(KeyDecoder::Tail tail);
+    // Decodes the next key or answer, and takes the answer; false where the
+    // bytes make neither yet.
+    bool DecodeNext(KeyDecoder::Tail tail);
+    // A key is queued: decodes until one is, or the bytes make none yet.
+    bool KeyQueued(KeyDecoder::Tail tail);
     bool TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail);
     // Before a command: the answers still to come, for a short while, so
     // that none reaches the command. Keys that come meanwhile stay queued.
@@ -65,7 +68,7 @@ private:
     std::string pending_;           // what goes out before the next picture
     bool bell_ = false;
     bool ended_ = false;
-    std::deque<KeyEvent> queue_;
+    std::deque<KeyEvent> queue_;  // decoded, not yet taken
 };
 
 }  // namespace terminal::vt
