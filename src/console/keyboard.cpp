@@ -48,26 +48,13 @@ std::optional<KeyEvent> Keyboard::FromPort(int timeout_ms) {
 }
 
 KeyEvent Keyboard::Next() {
-    if (!queue_.empty()) return *NextIfTyped();
-    if (!port_.KeyWaiting()) display_.Flush();
+    if (!port_.PeekKey()) display_.Flush();
     return *FromPort(-1);
 }
 
-std::optional<KeyEvent> Keyboard::NextIfTyped() {
-    if (!queue_.empty()) {
-        KeyEvent key = queue_.front();
-        queue_.pop_front();
-        return key;
-    }
-    return FromPort(0);
-}
+std::optional<KeyEvent> Keyboard::NextIfTyped() { return FromPort(0); }
 
-void Keyboard::Unread(const KeyEvent& key) { queue_.push_front(key); }
-
-void Keyboard::DiscardTypeahead() {
-    queue_.clear();
-    port_.DiscardTypeahead();
-}
+void Keyboard::DiscardTypeahead() { port_.DiscardTypeahead(); }
 
 std::string Keyboard::ReadKey() {
     for (;;) {

@@ -89,7 +89,7 @@ public:
     terminal::Result Show(const terminal::Frame& frame) override { return Vt().Show(frame); }
     void Bell() override { Vt().Bell(); }
     terminal::Result NextKey(terminal::KeyEvent& key, int timeout_ms) override { return Vt().NextKey(key, timeout_ms); }
-    bool KeyWaiting() override { return Vt().KeyWaiting(); }
+    std::optional<terminal::KeyEvent> PeekKey() override { return Vt().PeekKey(); }
     void DiscardTypeahead() override { Vt().DiscardTypeahead(); }
     bool Interactive() const override { return interactive; }
     bool NameHolds(std::uint8_t ch) const override { return vt_ ? vt_->NameHolds(ch) : true; }

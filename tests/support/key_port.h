@@ -23,7 +23,10 @@ public:
         keys.pop_front();
         return {};
     }
-    bool KeyWaiting() override { return !keys.empty(); }
+    std::optional<terminal::KeyEvent> PeekKey() override {
+        if (keys.empty()) return std::nullopt;
+        return keys.front();
+    }
     void DiscardTypeahead() override { keys.clear(); }
     bool Interactive() const override { return false; }
     bool NameHolds(std::uint8_t ch) const override { return refused.find(static_cast<char>(ch)) == std::string::npos; }

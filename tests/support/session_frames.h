@@ -23,7 +23,7 @@ public:
         frames.push_back(frame);
         return {};
     }
-    bool KeyWaiting() override { return false; }
+    std::optional<terminal::KeyEvent> PeekKey() override { return std::nullopt; }
     terminal::Result NextKey(terminal::KeyEvent& key, int timeout_ms) override {
         if (timeout_ms == 0) return {terminal::Outcome::Timeout, {}};
         return KeyPort::NextKey(key, timeout_ms);

@@ -145,7 +145,10 @@ Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
     }
 }
 
-bool VtPort::KeyWaiting() { return KeyQueued(KeyDecoder::Tail::Wait); }
+std::optional<KeyEvent> VtPort::PeekKey() {
+    if (!KeyQueued(KeyDecoder::Tail::Wait)) return std::nullopt;
+    return queue_.front();
+}
 
 void VtPort::DiscardTypeahead() {
     queue_.clear();

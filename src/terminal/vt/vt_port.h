@@ -26,7 +26,7 @@ public:
     Result Show(const Frame& frame) override;
     void Bell() override { bell_ = true; }
     Result NextKey(KeyEvent& key, int timeout_ms) override;
-    bool KeyWaiting() override;
+    std::optional<KeyEvent> PeekKey() override;
     void DiscardTypeahead() override;
     bool Interactive() const override { return host_.Interactive(); }
     // A POSIX file name holds any character a name can be typed with.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fake_port.h"
+#include "key_event_print.h"
 #include "occurrences.h"
 #include "terminal/vt/modes.h"
 
@@ -99,6 +100,28 @@ TEST(VtPortTest, ACommandStartedAtOnceWaitsForTheAnswersStillToCome) {
     std::string typed;
     for (KeyEvent key; port.NextKey(key, -1).outcome == Outcome::Done;) typed += static_cast<char>(key.ch);
     EXPECT_EQ(typed, "123");
+}
+
+// Keys wait in the port's queue alone: one looked at stays there, behind
+// the answers taken on the way, until it is taken.
+TEST(VtPortTest, AKeyLookedAtStaysForTheNextKey) {
+    FakePort port;
+    port.interactive = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    port.Type("a" + std::string(kKeyboardAnswer) + std::string(kNoRepeats) + "\x1b[Ab");
+    EXPECT_EQ(port.PeekKey(), std::nullopt) << "nothing is read to look";
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char('a'));
+    EXPECT_EQ(port.PeekKey(), KeyEvent::Key(KeyCode::Up));
+    EXPECT_EQ(port.PeekKey(), KeyEvent::Key(KeyCode::Up));
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Key(KeyCode::Up));
+    EXPECT_EQ(port.PeekKey(), KeyEvent::Char('b'));
+    ASSERT_EQ(port.NextKey(key, 0).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char('b'));
+    EXPECT_EQ(port.PeekKey(), std::nullopt);
 }
 
 TEST(VtPortTest, FramesAreSynchronizedWhereTheTerminalKnowsHow) {
