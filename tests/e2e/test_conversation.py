@@ -154,6 +154,27 @@ class ConversationTest(unittest.TestCase):
         self.pause_then_menu(session)
         self.assertEqual(self.tools.calls(), [["compile", "RIGHT"]])
 
+    def test_an_answer_typed_after_the_questions_were_answered_switches_nothing(self):
+        session = self.start(Answers())
+        self.at_menu(session)
+        # The keyboard protocol's answer, pasted at the menu once the terminal has answered.
+        session.send("\x1b[?1u")
+        session.send("2AB")
+        session.wait_for(lambda: "AB" in session.row_text(21))
+        # A lone Esc is still told by the time limit: it erases, and what follows is typed.
+        session.send("\x1b")
+        session.pump(0.3)
+        session.send("[1]x\r")
+        self.pause_then_menu(session)
+        self.assertEqual(self.tools.calls(), [["compile", "[1]x"]])
+        session.send("3")
+        self.pause_then_menu(session)
+        session.send("x")
+        self.assertEqual(session.wait_exit(), 0)
+        output = bytes(session.output)
+        self.assertNotIn(PUSH, output)
+        self.assertNotIn(b"\x1b[=", output)
+
     def test_frames_are_synchronized_only_where_the_terminal_knows_how(self):
         for synchronized in (True, False):
             with self.subTest(synchronized=synchronized):

@@ -1,5 +1,7 @@
 #include "terminal/vt/questions.h"
 
+#include <utility>
+
 #include "terminal/vt/key_decoder.h"
 #include "terminal/vt/modes.h"
 
@@ -22,20 +24,25 @@ void Questions::Ask(Renderer& renderer, std::string& out) {
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
     renderer.AppendRepeatProbe(KeyDecoder::kCursorPositionQuestion, out);
-    awaiting_ = true;
+    awaiting_ = {true, true, true};
 }
 
+// The cursor report answers the last question: whatever comes after it
+// answers none, and a terminal's answer typed or pasted later switches
+// nothing.
 void Questions::Take(const Answer& answer, Renderer& renderer, std::string& out) {
     if (const auto* cursor = std::get_if<CursorPositionReport>(&answer)) {
+        if (!awaiting_.cursor) return;
         renderer.TakeRepeatProbeAnswer({cursor->row, cursor->column});
-        awaiting_ = false;
+        awaiting_ = {};
     } else if (const auto* keyboard = std::get_if<KeyboardProtocolReport>(&answer)) {
-        if (keyboard_protocol_) return;
+        if (!std::exchange(awaiting_.keyboard, false)) return;
         keyboard_protocol_ = true;
         keyboard_flags_found_ = keyboard->flags;
         Push(out);
     } else if (const auto* mode = std::get_if<ModeReport>(&answer)) {
-        if (mode->mode == kSynchronizedMode) synchronized_ = mode->value == kModeSet || mode->value == kModeReset;
+        if (mode->mode != kSynchronizedMode || !std::exchange(awaiting_.synchronized, false)) return;
+        synchronized_ = mode->value == kModeSet || mode->value == kModeReset;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the terminal is asked at start, and what its answers change. Nothing
-// waits for them: each is taken whenever it comes and used from then on.
+// waits for them: each is taken whenever it comes and used from then on,
+// but only while its question is outstanding, and once.
 #include <cstdint>
 #include <string>
 
@@ -15,10 +16,11 @@ public:
     // synchronized output is known, and last the probe for REP with its
     // cursor question, whose answer then comes after the others.
     void Ask(Renderer& renderer, std::string& out);
-    // Answers are still to come: those of every question asked.
-    bool Awaiting() const { return awaiting_; }
+    // Answers are still to come: the cursor report, which comes last.
+    bool Awaiting() const { return awaiting_.cursor; }
 
-    // Takes an answer; appends to `out` what it switches on at once.
+    // Takes the answer to a question outstanding; appends to `out` what it
+    // switches on at once. Any other answer is dropped.
     void Take(const Answer& answer, Renderer& renderer, std::string& out);
 
     // It answered the question about the keyboard protocol.
@@ -39,7 +41,12 @@ public:
 private:
     void Push(std::string& out);
 
-    bool awaiting_ = false;
+    // The questions whose answers are still to come.
+    struct Outstanding {
+        bool keyboard = false;
+        bool synchronized = false;
+        bool cursor = false;
+    } awaiting_;
     bool keyboard_protocol_ = false;
     int keyboard_flags_found_ = 0;
     bool pushed_ = false;

@@ -102,6 +102,93 @@ TEST(VtPortTest, ACommandStartedAtOnceWaitsForTheAnswersStillToCome) {
     EXPECT_EQ(typed, "123");
 }
 
+// After the cursor report, which answers the last question, a terminal's
+// answer typed or pasted is no answer: it switches nothing on, and the keys
+// around it are read as they were.
+TEST(VtPortTest, AnAnswerAfterTheCursorReportSwitchesNothing) {
+    for (const std::string_view late : {kKeyboardAnswer, kSynchronizedAnswer}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(late)));
+        FakePort port;
+        port.interactive = true;
+        const Frame frame = RowFrame('A');
+        port.Show(frame);
+        port.Type(std::string(kNoRepeats) + "a" + std::string(late) + "\x1b[P");
+        KeyEvent key;
+        ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+        EXPECT_EQ(key, KeyEvent::Char('a'));
+        ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+        EXPECT_EQ(key, KeyEvent::Key(KeyCode::Delete)) << "st's Delete, not the keyboard protocol's F1";
+        port.Run("obcmdf", {});
+        const Frame next = RowFrame('B');
+        port.Show(next);
+        EXPECT_EQ(Count(port.output, kKeyboardPush), 0u);
+        EXPECT_EQ(Count(port.output, "\x1b[="), 0u);
+        EXPECT_EQ(Count(port.output, kSynchronizedBegin), 0u);
+    }
+}
+
+// A cursor report that comes after the probe's answer says nothing of REP.
+TEST(VtPortTest, ALateCursorReportLeavesRepAsTheProbeFoundIt) {
+    FakePort port;
+    port.interactive = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    port.Type("\x1b[1;3R\x1b[5;5Ra");
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char('a'));
+    const Frame next = RowFrame('B');
+    port.Show(next);
+    EXPECT_EQ(Count(port.output, "B\x1b[79b"), 1u) << port.output;
+}
+
+// With no keyboard protocol switched on, a lone Esc is told from a sequence
+// by the time limit, whatever was pasted before it.
+TEST(VtPortTest, ALoneEscAfterAnUnaskedKeyboardAnswerIsTheEscKey) {
+    FakePort port;
+    port.interactive = true;
+    port.input_stays_open = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    port.Type(std::string(kNoRepeats) + std::string(kKeyboardAnswer) + "\x1b");
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, 1000).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char(kEscape));
+}
+
+// A second answer to the same question changes nothing.
+TEST(VtPortTest, AnAnswerIsTakenOnce) {
+    FakePort port;
+    port.interactive = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    port.Type(std::string(kKeyboardAnswer) + "\x1b[?31u" + std::string(kSynchronizedAnswer) + "\x1b[?2026;0$y" +
+              std::string(kNoRepeats));
+    port.Run("obcmdf", {});
+    const std::size_t after_run = port.output.size();
+    const Frame next = RowFrame('B');
+    port.Show(next);
+    const std::string after = port.output.substr(after_run);
+    EXPECT_EQ(Count(after, "\x1b[=31u"), 0u) << after;
+    EXPECT_EQ(Count(after, kSynchronizedBegin), 1u) << after;
+}
+
+// At row 1 the cursor report is also xterm's Alt-F3: once the probe was
+// answered, it is the key, and says nothing of REP.
+TEST(VtPortTest, ARowOneReportAfterTheProbeIsAKey) {
+    FakePort port;
+    port.interactive = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    port.Type(std::string(kNoRepeats) + "\x1b[1;3R");
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Fn(3, false, true));
+    const Frame next = RowFrame('B');
+    port.Show(next);
+    EXPECT_EQ(Count(port.output, "B\x1b[79b"), 0u);
+}
+
 // Keys wait in the port's queue alone: one looked at stays there, behind
 // the answers taken on the way, until it is taken.
 TEST(VtPortTest, AKeyLookedAtStaysForTheNextKey) {
