@@ -21,6 +21,7 @@ using terminal::KeyCode;
 using terminal::KeyEvent;
 using terminal::vt::Answer;
 using terminal::vt::CursorPositionReport;
+using terminal::vt::CursorStyleReport;
 using terminal::vt::KeyboardProtocolReport;
 using terminal::vt::KeyDecoder;
 using terminal::vt::KeyString;
@@ -92,6 +93,8 @@ void RequireConsistent(const Answer& answer, bool report_expected) {
         Require(keyboard->flags >= 0, "keyboard protocol answer");
     } else if (const auto* mode = std::get_if<ModeReport>(&answer)) {
         Require(mode->mode >= 0 && mode->value >= 0, "mode answer");
+    } else if (const auto* style = std::get_if<CursorStyleReport>(&answer)) {
+        Require(style->style >= 0 && style->style <= 999, "cursor style answer");
     }
 }
 
@@ -158,11 +161,11 @@ std::vector<std::string> CsiSequences(FuzzedDataProvider& input) {
 
 // What terminals send unasked or answer: X10 and SGR mouse reports, OSC,
 // DCS, APC, PM and SOS strings whose bodies hold any bytes that do not end
-// them, and the answers about the keyboard protocol, a mode and the cursor
-// (below row 1, where it is no key).
+// them, and the answers about the keyboard protocol, a mode, the cursor's
+// style and its position (below row 1, where it is no key).
 std::vector<std::string> Reports(FuzzedDataProvider& input) {
     static constexpr std::string_view kStrings = "]P_^X";
-    enum Kind : std::size_t { kX10 = kStrings.size(), kSgr, kProtocol, kMode, kCursor, kLast = kCursor };
+    enum Kind : std::size_t { kX10 = kStrings.size(), kSgr, kProtocol, kMode, kStyle, kCursor, kLast = kCursor };
     std::vector<std::string> reports;
     const auto number = [&input](int low, int high) { return std::to_string(input.ConsumeIntegralInRange(low, high)); };
     while (input.remaining_bytes() > 0) {
@@ -178,6 +181,7 @@ std::vector<std::string> Reports(FuzzedDataProvider& input) {
             break;
         case kProtocol: bytes = "\x1b[?" + number(0, 31) + "u"; break;
         case kMode: bytes = "\x1b[?" + number(0, 9999) + ";" + number(0, 4) + "$y"; break;
+        case kStyle: bytes = "\x1bP1$r" + number(0, 999) + " q\x1b\\"; break;
         case kCursor: bytes = "\x1b[" + number(2, 999) + ";" + number(1, 999) + "R"; break;
         default: {
             const bool osc = kStrings[kind] == ']';

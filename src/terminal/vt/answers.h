@@ -25,6 +25,12 @@ struct ModeReport {
     friend bool operator==(const ModeReport&, const ModeReport&) = default;
 };
 
-using Answer = std::variant<CursorPositionReport, KeyboardProtocolReport, ModeReport>;
+// The cursor style as DECSCUSR sets it (CSI style SP q), from DECRQSS.
+struct CursorStyleReport {
+    int style = 0;
+    friend bool operator==(const CursorStyleReport&, const CursorStyleReport&) = default;
+};
+
+using Answer = std::variant<CursorPositionReport, KeyboardProtocolReport, ModeReport, CursorStyleReport>;
 
 }  // namespace terminal::vt

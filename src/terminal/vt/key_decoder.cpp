@@ -1,6 +1,7 @@
 #include "terminal/vt/key_decoder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "terminal/vt/key_grammar.h"
@@ -96,6 +97,9 @@ private:
         case '[': return Csi(bytes);
         case 'O': return Ss3(bytes);
         case kEscape: return DoubleEscape(bytes);
+        case 'P':
+            if (auto step = CursorStyleAnswer(bytes)) return std::move(*step);
+            break;
         default: break;
         }
         if (const auto string = StringAfter(second)) return Skip(2, *string);
@@ -115,6 +119,27 @@ private:
         }
         if (found == nullptr) return std::nullopt;
         return Take(found->bytes.size(), found->key);
+    }
+
+    // DECRQSS's answer about the cursor style, DCS 1 $ r style SP q ST, is
+    // kept until it is whole, to be read. Any other DCS string is passed over
+    // as it comes: "not understood" (DCS 0 $ r ST) among them.
+    std::optional<Step> CursorStyleAnswer(std::string_view bytes) const {
+        static constexpr std::string_view kHead = "\x1bP1$r";
+        static constexpr std::string_view kTail = " q\x1b\\";
+        static constexpr std::size_t kMostDigits = 3;
+        const std::size_t head = std::min(bytes.size(), kHead.size());
+        if (bytes.substr(0, head) != kHead.substr(0, head)) return std::nullopt;
+        std::size_t digits = 0;
+        while (head + digits < bytes.size() && digits < kMostDigits && std::isdigit(At(bytes, head + digits)) != 0)
+            ++digits;
+        const std::string_view tail = bytes.substr(head + digits, kTail.size());
+        if (!kTail.starts_with(tail)) return std::nullopt;
+        if (tail.size() < kTail.size()) return settle_ ? std::nullopt : std::optional<Step>(Wait());
+        if (digits == 0) return std::nullopt;
+        int style = 0;
+        for (const char digit : bytes.substr(head, digits)) style = style * 10 + (digit - '0');
+        return Answered(head + digits + kTail.size(), CursorStyleReport{style});
     }
 
     // rxvt sends Alt with a special key as ESC before the key's sequence.

@@ -48,7 +48,8 @@ public:
     // cut UTF-8 character is not in the code page. Unknown sequences, mouse
     // reports and the strings terminals send (OSC, DCS, APC, PM, SOS) are
     // consumed whole and give nothing. The answers to the cursor position,
-    // keyboard protocol and mode questions are answers, asked for or not.
+    // keyboard protocol, mode and cursor style questions are answers, asked
+    // for or not.
     std::optional<Answer> Next(std::deque<KeyEvent>& keys, Tail tail = Tail::Wait);
 
     // Bytes are waiting that do not yet make an event.

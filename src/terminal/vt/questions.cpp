@@ -11,6 +11,8 @@ namespace {
 constexpr std::string_view kKeyboardQuestion = "\x1b[?u";
 constexpr int kSynchronizedMode = 2026;
 constexpr std::string_view kSynchronizedQuestion = "\x1b[?2026$p";
+// DECRQSS for DECSCUSR.
+constexpr std::string_view kCursorStyleQuestion = "\x1bP$q q\x1b\\";
 // DECRQM's answers that say the terminal knows the mode: set, or reset.
 constexpr int kModeSet = 1;
 constexpr int kModeReset = 2;
@@ -23,8 +25,9 @@ constexpr int kModeReset = 2;
 void Questions::Ask(Renderer& renderer, std::string& out) {
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
+    out += kCursorStyleQuestion;
     renderer.AppendRepeatProbe(KeyDecoder::kCursorPositionQuestion, out);
-    awaiting_ = {true, true, true};
+    awaiting_ = {true, true, true, true};
 }
 
 // The cursor report answers the last question: whatever comes after it
@@ -43,6 +46,10 @@ void Questions::Take(const Answer& answer, Renderer& renderer, std::string& out)
     } else if (const auto* mode = std::get_if<ModeReport>(&answer)) {
         if (mode->mode != kSynchronizedMode || !std::exchange(awaiting_.synchronized, false)) return;
         synchronized_ = mode->value == kModeSet || mode->value == kModeReset;
+    } else if (const auto* style = std::get_if<CursorStyleReport>(&answer)) {
+        if (!std::exchange(awaiting_.cursor_style, false)) return;
+        cursor_shape_found_ = "\x1b[" + std::to_string(style->style) + " q";
+        renderer.SetOwnCursorShape(cursor_shape_found_);
     }
 }
 
@@ -59,6 +66,7 @@ void Questions::HandOver(std::string& out) {
 
 void Questions::TakeBack(std::string& out) {
     out += kModesAfterCommand;
+    out += cursor_shape_found_;
     if (synchronized_) out += kSynchronizedEnd;
     if (!keyboard_protocol_) return;
     out += kKeyboardPopAll;
@@ -76,6 +84,7 @@ std::string Questions::GivenBackAtOnce() const {
     if (synchronized_) bytes += kSynchronizedEnd;
     if (pushed_) bytes += kKeyboardPop;
     bytes += kGivenBackAtOnce;
+    bytes += cursor_shape_found_;
     return bytes;
 }
 

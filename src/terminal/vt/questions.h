@@ -7,14 +7,16 @@
 
 #include "terminal/vt/answers.h"
 #include "terminal/vt/renderer.h"
+#include "terminal/vt/sequences.h"
 
 namespace terminal::vt {
 
 class Questions {
 public:
     // Appends the questions: the keyboard protocol's flags, whether
-    // synchronized output is known, and last the probe for REP with its
-    // cursor question, whose answer then comes after the others.
+    // synchronized output is known, the cursor's style, and last the probe
+    // for REP with its cursor question, whose answer then comes after the
+    // others.
     void Ask(Renderer& renderer, std::string& out);
     // Answers are still to come: the cursor report, which comes last.
     bool Awaiting() const { return awaiting_.cursor; }
@@ -28,6 +30,8 @@ public:
     // Escape codes for every key are on: an ESC always begins a sequence.
     bool KeysUnambiguous() const { return pushed_; }
     bool Synchronized() const { return synchronized_; }
+    // What sets the cursor shape found at start: the terminal's default where it did not say.
+    const std::string& CursorShapeFound() const { return cursor_shape_found_; }
 
     // Before a command, and at the end: what the launcher switched on, switched off.
     void HandOver(std::string& out);
@@ -45,12 +49,14 @@ private:
     struct Outstanding {
         bool keyboard = false;
         bool synchronized = false;
+        bool cursor_style = false;
         bool cursor = false;
     } awaiting_;
     bool keyboard_protocol_ = false;
     int keyboard_flags_found_ = 0;
     bool pushed_ = false;
     bool synchronized_ = false;
+    std::string cursor_shape_found_{sequence::kCursorShapes[static_cast<int>(CursorShape::Default)]};
 };
 
 }  // namespace terminal::vt

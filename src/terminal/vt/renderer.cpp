@@ -18,7 +18,10 @@ constexpr int kProbeRepeats = 1;
 
 }  // namespace
 
-Renderer::Renderer(bool utf8, Capabilities capabilities) : glyphs_(Glyphs::For(utf8)), capabilities_(capabilities) {}
+Renderer::Renderer(bool utf8, Capabilities capabilities)
+    : glyphs_(Glyphs::For(utf8)),
+      capabilities_(capabilities),
+      own_shape_(kCursorShapes[static_cast<int>(CursorShape::Default)]) {}
 
 void Renderer::Forget() {
     known_.Clear();
@@ -118,11 +121,14 @@ void Renderer::SetCursorVisible(bool visible, std::string& out) {
     visibility_ = wanted;
 }
 
+void Renderer::SetCursorShape(CursorShape shape, std::string& out) {
+    if (shape == shape_) return;
+    out += shape == CursorShape::Default ? std::string_view(own_shape_) : kCursorShapes[static_cast<int>(shape)];
+    shape_ = shape;
+}
+
 bool Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
-    if (frame.cursor_shape != shape_) {
-        out += kCursorShapes[static_cast<int>(frame.cursor_shape)];
-        shape_ = frame.cursor_shape;
-    }
+    SetCursorShape(frame.cursor_shape, out);
     if (!frame.cursor_visible) return false;
     const int row = std::clamp(frame.cursor_row, 1, std::min(size.rows, kRows)) - 1;
     const int column = std::clamp(frame.cursor_column, 1, std::min(size.columns, kColumns)) - 1;
@@ -151,7 +157,7 @@ void Renderer::Render(const Frame& frame, Size size, std::string& out) {
 
 void Renderer::Release(std::string& out) {
     out += kResetColours;
-    if (shape_ != CursorShape::Default) out += kCursorShapes[static_cast<int>(CursorShape::Default)];
+    SetCursorShape(CursorShape::Default, out);
     out += kShowCursor;
     pen_ = {};
     visibility_ = Visibility::Shown;

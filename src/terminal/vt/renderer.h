@@ -30,6 +30,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "terminal/frame.h"
@@ -61,6 +62,8 @@ public:
     // Appends what gives the terminal back its own colours and cursor
     // shape (the shape only where it was changed) and shows the cursor.
     void Release(std::string& out);
+    // What sets the terminal's own cursor shape, as it said it was at start.
+    void SetOwnCursorShape(std::string_view sequence) { own_shape_ = sequence; }
 
     // The probe for REP (repeat the preceding glyph), which terminals claim
     // wrongly and treat differently: at (1,1), in the colours the title
@@ -84,6 +87,7 @@ private:
     // wrote took it.
     bool PaintCells(const Frame& frame, Size size, const CellSet& changed, std::string& out);
     bool PlaceCursor(const Frame& frame, Size size, std::string& out);
+    void SetCursorShape(CursorShape shape, std::string& out);
     bool ClearOutside(const Frame& frame, Size size, std::string& out);
     std::size_t WireLength(std::string_view bytes) const;
     void SetCursorVisible(bool visible, std::string& out);
@@ -97,6 +101,7 @@ private:
     Position position_;
     enum class Visibility { Unknown, Shown, Hidden } visibility_ = Visibility::Unknown;
     CursorShape shape_ = CursorShape::Default;
+    std::string own_shape_;  // for CursorShape::Default
     std::uint32_t clears_seen_ = 0;
     bool outside_blank_ = false;  // beyond the 80x25 cells, since the last clear
     // What is painted before the cursor is shown, and the colour-by-colour

@@ -25,6 +25,9 @@ inline void PrintTo(const KeyboardProtocolReport& answer, std::ostream* out) {
 inline void PrintTo(const ModeReport& answer, std::ostream* out) {
     *out << "ModeReport{" << answer.mode << ";" << answer.value << "}";
 }
+inline void PrintTo(const CursorStyleReport& answer, std::ostream* out) {
+    *out << "CursorStyleReport{" << answer.style << "}";
+}
 
 }  // namespace terminal::vt
 

@@ -7,6 +7,7 @@ namespace {
 
 Decoded ProtocolAnswer(int flags) { return KeyboardProtocolReport{flags}; }
 Decoded ModeAnswer(int mode, int value) { return ModeReport{mode, value}; }
+Decoded CursorStyleAnswer(int style) { return CursorStyleReport{style}; }
 
 // xterm's modifyOtherKeys: CSI 27;modifiers;code ~, the code being the
 // character typed, Shift already applied; with formatOtherKeys CSI code;modifiers u.
@@ -229,6 +230,13 @@ const DecodeCase kAnswers[] = {
      "a\x1b[?1u\x1b[?2026;2$yb\x1b[24;80Rc",
      {Char('a'), ProtocolAnswer(1), ModeAnswer(2026, 2), Char('b'), Report(24, 80), Char('c')}},
     {"AnsiModeIsNotTaken", "\x1b[4;2$yx", {Char('x')}},
+    {"CursorStyle", "\x1bP1$r2 q\x1b\\", {CursorStyleAnswer(2)}},
+    {"CursorStyleThenKey", "\x1bP1$r6 q\x1b\\x", {CursorStyleAnswer(6), Char('x')}},
+    {"CursorStyleNotUnderstood", "\x1bP0$r\x1b\\x", {Char('x')}},
+    {"OtherSettingIsNoCursorStyle", "\x1bP1$r0;1m\x1b\\x", {Char('x')}},
+    {"CursorStyleWithoutStyle", "\x1bP1$r q\x1b\\x", {Char('x')}},
+    {"CursorStyleCutByAKey", "\x1bP1$r2\x1b[Ax", {Key(KeyCode::Up), Char('x')}},
+    {"CursorStyleCutAtEnd", "\x1bP1$r2 q", {}},
     {"DeviceAttributesAreNotTaken", "\x1b[?62;22cx", {Char('x')}},
 };
 INSTANTIATE_TEST_SUITE_P(Answers, DecodeTest, testing::ValuesIn(kAnswers), CaseName);

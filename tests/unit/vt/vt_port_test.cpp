@@ -15,7 +15,7 @@ namespace {
 using testing_support::Count;
 using testing_support::FakePort;
 
-constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p";
+constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p\x1bP$q q\x1b\\";
 constexpr std::string_view kKeyboardAnswer = "\x1b[?0u";
 constexpr std::string_view kSynchronizedAnswer = "\x1b[?2026;2$y";
 constexpr std::string_view kNoRepeats = "\x1b[1;2R";
@@ -57,11 +57,11 @@ TEST(VtPortTest, AnswersAreNeverKeysAndTheKeyboardProtocolIsPushedAtOnce) {
     EXPECT_EQ(typed, "abc");
     EXPECT_EQ(Count(port.output, kKeyboardPush), 1u);
     // What a crash or a stop would write, once a frame may be held: the frame
-    // ended, the push taken back, the terminal's own colours.
+    // ended, the push taken back, the terminal's own colours and cursor shape.
     const Frame next = RowFrame('B');
     port.Show(next);
     EXPECT_EQ(port.given_back_at_once,
-              std::string(kSynchronizedEnd) + std::string(kKeyboardPop) + std::string(kGivenBackAtOnce));
+              std::string(kSynchronizedEnd) + std::string(kKeyboardPop) + std::string(kGivenBackAtOnce) + "\x1b[0 q");
 }
 
 TEST(VtPortTest, AroundACommandTheKeyboardProtocolIsPoppedAndPushedAgain) {
@@ -187,6 +187,42 @@ TEST(VtPortTest, ARowOneReportAfterTheProbeIsAKey) {
     const Frame next = RowFrame('B');
     port.Show(next);
     EXPECT_EQ(Count(port.output, "B\x1b[79b"), 0u);
+}
+
+// The cursor shape the terminal said it had at start is what it is given
+// back with: inside the launcher, around every tool and at the end; the
+// terminal's default only where it did not say.
+TEST(VtPortTest, TheCursorShapeFoundIsPutBack) {
+    struct Case {
+        std::string_view answer;
+        std::string_view shape;
+    };
+    for (const Case& c :
+         {Case{"\x1bP1$r2 q\x1b\\", "\x1b[2 q"}, Case{"\x1bP0$r\x1b\\", "\x1b[0 q"}, Case{"", "\x1b[0 q"}}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.answer)));
+        FakePort port;
+        port.interactive = true;
+        const Frame frame = RowFrame('A');
+        port.Show(frame);
+        port.Type(std::string(c.answer) + std::string(kNoRepeats));
+        KeyEvent key;
+        port.NextKey(key, 0);
+        Frame editing = RowFrame('A');
+        editing.cursor_visible = true;
+        editing.cursor_shape = CursorShape::Underline;
+        port.Show(editing);
+        port.Show(frame);
+        const std::size_t before_run = port.output.size();
+        port.Run("obcmdf", {});
+        port.Show(editing);
+        EXPECT_NE(port.output.find(std::string(kModesAfterCommand) + std::string(c.shape), before_run),
+                  std::string::npos);
+        port.Release(frame);
+        // Back from the underline, after the tool, and at the end.
+        EXPECT_EQ(Count(port.output, c.shape), 3u) << port.output;
+        EXPECT_EQ(Count(port.output, "\x1b[0 q"), c.shape == "\x1b[0 q" ? 3u : 0u);
+        EXPECT_TRUE(port.given_back_at_once.ends_with(c.shape)) << port.given_back_at_once;
+    }
 }
 
 // Keys wait in the port's queue alone: one looked at stays there, behind
