@@ -11,10 +11,10 @@
 
 namespace {
 
-terminal::vt::Renderer XtermRenderer(const benchmark::State& state) {
+terminal::vt::Renderer XtermRenderer(const benchmark::State& state, const terminal::Frame& first) {
     terminal::vt::Renderer renderer(true, {true, true, terminal::vt::RowStart::LineFeed});
     std::string probe;
-    renderer.AppendRepeatProbe("\x1b[6n", probe);
+    renderer.AppendRepeatProbe(first, "\x1b[6n", probe);
     renderer.TakeRepeatProbeAnswer(state.range(0) != 0 ? std::pair{1, 3} : std::pair{1, 2});
     return renderer;
 }
@@ -23,7 +23,7 @@ terminal::Frame MenuFrame() { return testing_support::SessionScreens()[1].frame;
 
 void BM_RenderWholeFrame(benchmark::State& state) {
     const terminal::Frame frame = MenuFrame();
-    terminal::vt::Renderer renderer = XtermRenderer(state);
+    terminal::vt::Renderer renderer = XtermRenderer(state, frame);
     std::string out;
     for (auto _ : state) {
         renderer.Forget();
@@ -38,7 +38,7 @@ BENCHMARK(BM_RenderWholeFrame)->ArgName("rep")->Arg(0)->Arg(1);
 
 void BM_RenderOneCellChange(benchmark::State& state) {
     terminal::Frame frame = MenuFrame();
-    terminal::vt::Renderer renderer = XtermRenderer(state);
+    terminal::vt::Renderer renderer = XtermRenderer(state, frame);
     std::string out;
     renderer.Render(frame, {}, out);
     terminal::Cell& cell = frame.at(12, 40);

@@ -22,11 +22,11 @@ constexpr int kModeReset = 2;
 // The probe comes after the other questions: a terminal that misreads one
 // may move the cursor or reset the colours (st reads CSI ? u as restoring
 // the cursor), and the probe sets both.
-void Questions::Ask(Renderer& renderer, std::string& out) {
+void Questions::Ask(const Frame& frame, Renderer& renderer, std::string& out) {
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
     out += kCursorStyleQuestion;
-    renderer.AppendRepeatProbe(KeyDecoder::kCursorPositionQuestion, out);
+    renderer.AppendRepeatProbe(frame, KeyDecoder::kCursorPositionQuestion, out);
     awaiting_ = {true, true, true, true};
 }
 

@@ -17,7 +17,8 @@ public:
     // synchronized output is known, the cursor's style, and last the probe
     // for REP with its cursor question, whose answer then comes after the
     // others.
-    void Ask(Renderer& renderer, std::string& out);
+    // The probe takes its glyph from the frame the questions go out with.
+    void Ask(const Frame& frame, Renderer& renderer, std::string& out);
     // Answers are still to come: the cursor report, which comes last.
     bool Awaiting() const { return awaiting_.cursor; }
 

@@ -11,8 +11,6 @@ namespace {
 
 using namespace sequence;
 
-// The first cell the title screen paints, so that the probe leaves no trace.
-constexpr Cell kProbeCell{176, 0x09};
 // Once: the count REP defaults to, and the probe's shortest form.
 constexpr int kProbeRepeats = 1;
 
@@ -163,15 +161,17 @@ void Renderer::Release(std::string& out) {
     visibility_ = Visibility::Shown;
 }
 
-// REP or not, the glyph stands at the top left. Where the cursor went is
-// the question, and a carriage return then takes it back to a known place.
-void Renderer::AppendRepeatProbe(std::string_view cursor_question, std::string& out) {
+// REP or not, the glyph stands at the top left, where the frame has it.
+// Where the cursor went is the question, and a carriage return then takes
+// it back to a known place.
+void Renderer::AppendRepeatProbe(const Frame& frame, std::string_view cursor_question, std::string& out) {
+    const Cell cell = frame.cells[0];
     out += kHome;
-    SetPen(pen_, kProbeCell.attr, capabilities_, out);
-    out += glyphs_.Of(kProbeCell.ch);
+    SetPen(pen_, cell.attr, capabilities_, out);
+    out += glyphs_.Of(cell.ch);
     AppendCounted(kProbeRepeats, kRepeat, out);
     out += cursor_question;
-    sent_[0] = kProbeCell;
+    sent_[0] = cell;
     known_.Add(0, 0);
     position_ = {};
     if (capabilities_.row_start == RowStart::AbsoluteMove) return;

@@ -66,10 +66,10 @@ public:
     void SetOwnCursorShape(std::string_view sequence) { own_shape_ = sequence; }
 
     // The probe for REP (repeat the preceding glyph), which terminals claim
-    // wrongly and treat differently: at (1,1), in the colours the title
-    // screen paints there, its shade glyph, a request to repeat it once,
-    // and the question for the cursor position.
-    void AppendRepeatProbe(std::string_view cursor_question, std::string& out);
+    // wrongly and treat differently: at (1,1), the cell the frame it goes
+    // out with has there, so that the frame covers it, a request to repeat
+    // it once, and the question for the cursor position.
+    void AppendRepeatProbe(const Frame& frame, std::string_view cursor_question, std::string& out);
     // Where the terminal then put its cursor (row, column from 1): REP is
     // used from the next frame on only where it moved two columns.
     void TakeRepeatProbeAnswer(std::pair<int, int> cursor);

@@ -49,7 +49,7 @@ Result VtPort::WritePending() { return Write(std::exchange(pending_, {})); }
 std::string VtPort::Output(const Frame& frame) {
     std::string bytes;
     if (!asked_at_ && host_.Interactive()) {
-        questions_.Ask(renderer_, bytes);
+        questions_.Ask(frame, renderer_, bytes);
         decoder_.ExpectCursorReport(true);
         asked_at_ = Clock::now();
     }
