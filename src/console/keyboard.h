@@ -1,5 +1,5 @@
 #pragma once
-// The keys from the port, whose queue they wait in.
+// Keys as the console takes them from the port, in whose queue they wait.
 #include <optional>
 #include <string>
 
@@ -18,7 +18,7 @@ public:
     terminal::KeyEvent Next();
     // The next key only if it has been typed already.
     std::optional<terminal::KeyEvent> NextIfTyped();
-    // The same key, left waiting for the next of them to take it.
+    // The key NextIfTyped would give, left waiting.
     std::optional<terminal::KeyEvent> PeekTyped() { return port_.PeekKey(); }
     void DiscardTypeahead();
 

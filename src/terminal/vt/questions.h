@@ -16,8 +16,7 @@ public:
     // Appends the questions: the keyboard protocol's flags, whether
     // synchronized output is known, the cursor's style, and last the probe
     // for REP with its cursor question, whose answer then comes after the
-    // others.
-    // The probe takes its glyph from the frame the questions go out with.
+    // others. The probe's glyph is the frame's that the questions go out with.
     void Ask(const Frame& frame, Renderer& renderer, std::string& out);
     // Answers are still to come: the cursor report, which comes last.
     bool Awaiting() const { return awaiting_.cursor; }
@@ -31,8 +30,6 @@ public:
     // Escape codes for every key are on: an ESC always begins a sequence.
     bool KeysUnambiguous() const { return pushed_; }
     bool Synchronized() const { return synchronized_; }
-    // What sets the cursor shape found at start: the terminal's default where it did not say.
-    const std::string& CursorShapeFound() const { return cursor_shape_found_; }
 
     // Before a command, and at the end: what the launcher switched on, switched off.
     void HandOver(std::string& out);
@@ -57,6 +54,7 @@ private:
     int keyboard_flags_found_ = 0;
     bool pushed_ = false;
     bool synchronized_ = false;
+    // What sets the cursor shape found at start: the default where the terminal did not say.
     std::string cursor_shape_found_{sequence::kCursorShapes[static_cast<int>(CursorShape::Default)]};
 };
 
