@@ -2,6 +2,7 @@
 // xterm-256color can do (bce, ECH), with REP (argument 1) or without.
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <string>
 #include <utility>
 
@@ -76,7 +77,11 @@ void BM_DecodeMixedInput(benchmark::State& state) {
         terminal::vt::KeyDecoder decoder;
         decoder.Feed(input);
         keys = 0;
-        while (decoder.Next(terminal::vt::KeyDecoder::Tail::Settle)) ++keys;
+        std::deque<terminal::KeyEvent> decoded;
+        while (decoder.Next(decoded, terminal::vt::KeyDecoder::Tail::Settle) || !decoded.empty()) {
+            keys += decoded.size();
+            decoded.clear();
+        }
         benchmark::DoNotOptimize(keys);
     }
     state.counters["keys"] = static_cast<double>(keys);
