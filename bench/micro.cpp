@@ -2,6 +2,7 @@
 // xterm-256color can do (bce, ECH), with REP (argument 1) or without.
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <string>
 #include <utility>
 
@@ -11,10 +12,10 @@
 
 namespace {
 
-terminal::vt::Renderer XtermRenderer(const benchmark::State& state) {
+terminal::vt::Renderer XtermRenderer(const benchmark::State& state, const terminal::Frame& first) {
     terminal::vt::Renderer renderer(true, {true, true, terminal::vt::RowStart::LineFeed});
     std::string probe;
-    renderer.AppendRepeatProbe("\x1b[6n", probe);
+    renderer.AppendRepeatProbe(first, "\x1b[6n", probe);
     renderer.TakeRepeatProbeAnswer(state.range(0) != 0 ? std::pair{1, 3} : std::pair{1, 2});
     return renderer;
 }
@@ -23,7 +24,7 @@ terminal::Frame MenuFrame() { return testing_support::SessionScreens()[1].frame;
 
 void BM_RenderWholeFrame(benchmark::State& state) {
     const terminal::Frame frame = MenuFrame();
-    terminal::vt::Renderer renderer = XtermRenderer(state);
+    terminal::vt::Renderer renderer = XtermRenderer(state, frame);
     std::string out;
     for (auto _ : state) {
         renderer.Forget();
@@ -38,7 +39,7 @@ BENCHMARK(BM_RenderWholeFrame)->ArgName("rep")->Arg(0)->Arg(1);
 
 void BM_RenderOneCellChange(benchmark::State& state) {
     terminal::Frame frame = MenuFrame();
-    terminal::vt::Renderer renderer = XtermRenderer(state);
+    terminal::vt::Renderer renderer = XtermRenderer(state, frame);
     std::string out;
     renderer.Render(frame, {}, out);
     terminal::Cell& cell = frame.at(12, 40);
@@ -76,7 +77,11 @@ void BM_DecodeMixedInput(benchmark::State& state) {
         terminal::vt::KeyDecoder decoder;
         decoder.Feed(input);
         keys = 0;
-        while (decoder.Next(terminal::vt::KeyDecoder::Tail::Settle)) ++keys;
+        std::deque<terminal::KeyEvent> decoded;
+        while (decoder.Next(decoded, terminal::vt::KeyDecoder::Tail::Settle) || !decoded.empty()) {
+            keys += decoded.size();
+            decoded.clear();
+        }
         benchmark::DoNotOptimize(keys);
     }
     state.counters["keys"] = static_cast<double>(keys);

@@ -21,9 +21,9 @@ constexpr terminal::vt::Capabilities kXterm{true, true, terminal::vt::RowStart::
 
 class Painter {
 public:
-    Painter(bool repeats, int sink) : renderer_(true, kXterm), sink_(sink) {
+    Painter(bool repeats, int sink, const Frame& first) : renderer_(true, kXterm), sink_(sink) {
         std::string probe;
-        renderer_.AppendRepeatProbe("\x1b[6n", probe);
+        renderer_.AppendRepeatProbe(first, "\x1b[6n", probe);
         renderer_.TakeRepeatProbeAnswer(repeats ? std::pair{1, 3} : std::pair{1, 2});
     }
     void Forget() { renderer_.Forget(); }
@@ -41,7 +41,7 @@ private:
 
 void TimeSession(const char* name, bool repeats, int sink) {
     const auto screens = testing_support::SessionScreens();
-    Painter painter(repeats, sink);
+    Painter painter(repeats, sink, screens.front().frame);
     for (std::size_t i = 0; i < screens.size(); ++i) {
         const double time = bench::MedianNanoseconds(
             [&] {

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "check.h"
@@ -16,8 +19,15 @@ namespace {
 using fuzz::Require;
 using terminal::KeyCode;
 using terminal::KeyEvent;
+using terminal::vt::Answer;
+using terminal::vt::CursorPositionReport;
+using terminal::vt::CursorStyleReport;
+using terminal::vt::KeyboardProtocolReport;
 using terminal::vt::KeyDecoder;
 using terminal::vt::KeyString;
+using terminal::vt::ModeReport;
+
+using Decoded = std::variant<KeyEvent, Answer>;
 
 constexpr std::size_t kLongestRead = 32;
 constexpr std::string_view kUp = "\x1b[A";
@@ -57,51 +67,50 @@ struct Setting {
     }
 };
 
-bool IsKey(const KeyEvent& event) {
-    return event.kind == KeyEvent::Kind::Character || event.kind == KeyEvent::Kind::Special ||
-           event.kind == KeyEvent::Kind::NotInCodePage;
-}
+bool IsKey(const Decoded& decoded) { return std::holds_alternative<KeyEvent>(decoded); }
 
-void RequireConsistent(const KeyEvent& event, bool report_expected) {
+void RequireConsistent(const KeyEvent& event) {
     const bool no_key = event.code == KeyCode::None && event.function == 0 && !event.shift && !event.ctrl;
-    const bool no_position = event.row == 0 && event.column == 0;
-    const bool no_answer = event.keyboard_flags == 0 && event.mode == 0 && event.mode_value == 0;
     switch (event.kind) {
     case KeyEvent::Kind::Character:
         // NUL is no key, and a typed DEL is Backspace.
-        Require(no_key && no_position && no_answer && event.ch != 0 && event.ch != 127, "character event");
+        Require(no_key && event.ch != 0 && event.ch != 127, "character event");
         break;
     case KeyEvent::Kind::Special:
-        Require(event.code != KeyCode::None && event.ch == 0 && no_position && no_answer, "special key event");
+        Require(event.code != KeyCode::None && event.ch == 0, "special key event");
         Require(event.code == KeyCode::Function ? event.function >= 1 && event.function <= 20 : event.function == 0,
                 "function key number");
         break;
-    case KeyEvent::Kind::NotInCodePage:
-        Require(no_key && no_position && no_answer && event.ch == 0, "character not in the code page");
-        break;
-    case KeyEvent::Kind::CursorReport:
-        // Row 1 is also modified F3, unless a report is awaited.
-        Require(event.row >= 1 && event.column >= 1 && (event.row > 1 || report_expected) && no_answer,
-                "cursor report");
-        break;
-    case KeyEvent::Kind::KeyboardProtocolReport:
-        Require(no_key && no_position && event.keyboard_flags >= 0 && event.mode == 0, "keyboard protocol answer");
-        break;
-    case KeyEvent::Kind::ModeReport:
-        Require(no_key && no_position && event.mode >= 0 && event.mode_value >= 0 && event.keyboard_flags == 0,
-                "mode answer");
-        break;
+    case KeyEvent::Kind::NotInCodePage: Require(no_key && event.ch == 0, "character not in the code page"); break;
     }
 }
 
-void Drain(KeyDecoder& decoder, KeyDecoder::Tail tail, std::vector<KeyEvent>& events) {
-    while (auto event = decoder.Next(tail)) events.push_back(*event);
+void RequireConsistent(const Answer& answer, bool report_expected) {
+    if (const auto* cursor = std::get_if<CursorPositionReport>(&answer)) {
+        // Row 1 is also modified F3, unless a report is awaited.
+        Require(cursor->row >= 1 && cursor->column >= 1 && (cursor->row > 1 || report_expected), "cursor report");
+    } else if (const auto* keyboard = std::get_if<KeyboardProtocolReport>(&answer)) {
+        Require(keyboard->flags >= 0, "keyboard protocol answer");
+    } else if (const auto* mode = std::get_if<ModeReport>(&answer)) {
+        Require(mode->mode >= 0 && mode->value >= 0, "mode answer");
+    } else if (const auto* style = std::get_if<CursorStyleReport>(&answer)) {
+        Require(style->style >= 0 && style->style <= 999, "cursor style answer");
+    }
 }
 
-std::vector<KeyEvent> AllAtOnce(std::string_view bytes, const Setting& setting) {
+void Drain(KeyDecoder& decoder, KeyDecoder::Tail tail, std::vector<Decoded>& events) {
+    for (std::deque<KeyEvent> keys;; keys.clear()) {
+        const std::optional<Answer> answer = decoder.Next(keys, tail);
+        events.insert(events.end(), keys.begin(), keys.end());
+        if (answer) events.emplace_back(*answer);
+        if (!answer && keys.empty()) return;
+    }
+}
+
+std::vector<Decoded> AllAtOnce(std::string_view bytes, const Setting& setting) {
     KeyDecoder decoder = setting.Decoder();
     decoder.Feed(bytes);
-    std::vector<KeyEvent> events;
+    std::vector<Decoded> events;
     events.reserve(bytes.size());
     Drain(decoder, KeyDecoder::Tail::Settle, events);
     return events;
@@ -110,7 +119,7 @@ std::vector<KeyEvent> AllAtOnce(std::string_view bytes, const Setting& setting) 
 // After a timeout nothing is left over: a key that comes next decodes as
 // itself, whatever came before, even when its bytes arrive one by one.
 void RequireSettlesBeforeUp(KeyDecoder decoder) {
-    std::vector<KeyEvent> events;
+    std::vector<Decoded> events;
     Drain(decoder, KeyDecoder::Tail::Settle, events);
     Require(!decoder.HasPartial(), "nothing left after a timeout");
     events.clear();
@@ -118,7 +127,7 @@ void RequireSettlesBeforeUp(KeyDecoder decoder) {
         decoder.Feed(std::string_view(&byte, 1));
         Drain(decoder, KeyDecoder::Tail::Wait, events);
     }
-    Require(events.size() == 1 && events[0] == KeyEvent::Key(KeyCode::Up) && !decoder.HasPartial(),
+    Require(events.size() == 1 && events[0] == Decoded(KeyEvent::Key(KeyCode::Up)) && !decoder.HasPartial(),
             "Up after a timeout");
 }
 
@@ -152,11 +161,11 @@ std::vector<std::string> CsiSequences(FuzzedDataProvider& input) {
 
 // What terminals send unasked or answer: X10 and SGR mouse reports, OSC,
 // DCS, APC, PM and SOS strings whose bodies hold any bytes that do not end
-// them, and the answers about the keyboard protocol, a mode and the cursor
-// (below row 1, where it is no key).
+// them, and the answers about the keyboard protocol, a mode, the cursor's
+// style and its position (below row 1, where it is no key).
 std::vector<std::string> Reports(FuzzedDataProvider& input) {
     static constexpr std::string_view kStrings = "]P_^X";
-    enum Kind : std::size_t { kX10 = kStrings.size(), kSgr, kProtocol, kMode, kCursor, kLast = kCursor };
+    enum Kind : std::size_t { kX10 = kStrings.size(), kSgr, kProtocol, kMode, kStyle, kCursor, kLast = kCursor };
     std::vector<std::string> reports;
     const auto number = [&input](int low, int high) { return std::to_string(input.ConsumeIntegralInRange(low, high)); };
     while (input.remaining_bytes() > 0) {
@@ -172,6 +181,7 @@ std::vector<std::string> Reports(FuzzedDataProvider& input) {
             break;
         case kProtocol: bytes = "\x1b[?" + number(0, 31) + "u"; break;
         case kMode: bytes = "\x1b[?" + number(0, 9999) + ";" + number(0, 4) + "$y"; break;
+        case kStyle: bytes = "\x1bP1$r" + number(0, 999) + " q\x1b\\"; break;
         case kCursor: bytes = "\x1b[" + number(2, 999) + ";" + number(1, 999) + "R"; break;
         default: {
             const bool osc = kStrings[kind] == ']';
@@ -257,7 +267,7 @@ std::vector<std::string> ProtocolKeys(FuzzedDataProvider& input, const Setting& 
         }
         const ProtocolKey key = NextProtocolKey(input);
         keys.push_back(key.With(key.event));
-        const std::vector<KeyEvent> events = AllAtOnce(keys.back(), {false, setting.utf8, false});
+        const std::vector<Decoded> events = AllAtOnce(keys.back(), {false, setting.utf8, false});
         if (key.event >= 3) Require(events.empty(), "no key from a release");
         if (key.event == 2) Require(events == AllAtOnce(key.With(1), {false, setting.utf8, false}), "repeat as press");
         if (key.event == 1) Require(events == AllAtOnce(key.With(0), {false, setting.utf8, false}), "press by default");
@@ -271,10 +281,10 @@ enum class Input { Bytes, CsiSequences, Reports, ProtocolKeys, kLast = ProtocolK
 
 // Each piece is taken whole by itself: decoding them one after another
 // gives what decoding them all at once gives.
-void RequireWholePieces(const std::vector<std::string>& pieces, const std::vector<KeyEvent>& all,
-                        const Setting& setting, Input kind) {
+void RequireWholePieces(const std::vector<std::string>& pieces, const std::vector<Decoded>& all, const Setting& setting,
+                        Input kind) {
     KeyDecoder decoder = setting.Decoder();
-    std::vector<KeyEvent> events;
+    std::vector<Decoded> events;
     for (const std::string& piece : pieces) {
         const std::size_t before = events.size();
         decoder.Feed(piece);
@@ -284,7 +294,10 @@ void RequireWholePieces(const std::vector<std::string>& pieces, const std::vecto
         const bool protocol = piece.back() == 'u' || piece.back() == '~';
         if (kind == Input::CsiSequences && !protocol) {
             Require(std::none_of(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(),
-                                 [](const KeyEvent& event) { return event.kind == KeyEvent::Kind::Character; }),
+                                 [](const Decoded& event) {
+                                     const auto* key = std::get_if<KeyEvent>(&event);
+                                     return key != nullptr && key->kind == KeyEvent::Kind::Character;
+                                 }),
                     "no character out of a CSI sequence");
         }
     }
@@ -316,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto timeout_after = cuts.ConsumeIntegralInRange<std::size_t>(0, 15);
 
     KeyDecoder decoder = setting.Decoder();
-    std::vector<KeyEvent> events;
+    std::vector<Decoded> events;
     events.reserve(bytes.size());
     for (std::size_t at = 0, read = 0; at < bytes.size(); ++read) {
         const std::size_t rest = bytes.size() - at;
@@ -340,8 +353,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // what a terminal reports is never a key.
     if (!setting.key_strings) {
         if (bytes.size() >= 2 && bytes[0] == kEscape && kIntroducers.find(bytes[1]) == std::string_view::npos) {
-            std::vector<KeyEvent> escape_then_rest{KeyEvent::Char(27)};
-            const std::vector<KeyEvent> rest = AllAtOnce(std::string_view(bytes).substr(1), setting);
+            std::vector<Decoded> escape_then_rest{KeyEvent::Char(27)};
+            const std::vector<Decoded> rest = AllAtOnce(std::string_view(bytes).substr(1), setting);
             escape_then_rest.insert(escape_then_rest.end(), rest.begin(), rest.end());
             Require(events == escape_then_rest, "Esc, then keys of their own");
         }
@@ -352,11 +365,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Require(events.size() <= bytes.size(), "at most one key per byte");
     std::size_t row_one_reports = 0;
-    for (const KeyEvent& event : events) {
-        RequireConsistent(event, setting.report_expected);
-        if (event.kind == KeyEvent::Kind::CursorReport && event.row == 1) ++row_one_reports;
-        if (!setting.utf8)
-            Require(event.kind != KeyEvent::Kind::Character || event.ch < 0x80, "only ASCII outside UTF-8");
+    for (const Decoded& event : events) {
+        if (const auto* answer = std::get_if<Answer>(&event)) {
+            RequireConsistent(*answer, setting.report_expected);
+            const auto* cursor = std::get_if<CursorPositionReport>(answer);
+            if (cursor != nullptr && cursor->row == 1) ++row_one_reports;
+            continue;
+        }
+        const KeyEvent& key = std::get<KeyEvent>(event);
+        RequireConsistent(key);
+        if (!setting.utf8) Require(key.kind != KeyEvent::Kind::Character || key.ch < 0x80, "only ASCII outside UTF-8");
     }
     Require(row_one_reports <= 1, "one report at row 1 per question");
     RequireSettlesBeforeUp(decoder);

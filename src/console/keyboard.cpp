@@ -16,10 +16,7 @@ std::optional<char> PcKey(const KeyEvent& key) {
     switch (key.kind) {
     case KeyEvent::Kind::Character: return key.alt ? '\0' : static_cast<char>(key.ch);
     case KeyEvent::Kind::Special: break;
-    case KeyEvent::Kind::NotInCodePage:
-    case KeyEvent::Kind::CursorReport:
-    case KeyEvent::Kind::KeyboardProtocolReport:
-    case KeyEvent::Kind::ModeReport: return std::nullopt;
+    case KeyEvent::Kind::NotInCodePage: return std::nullopt;
     }
     if (key.code == KeyCode::Function || key.code == KeyCode::BackTab || key.code == KeyCode::Break) return '\0';
     if (key.alt) return std::nullopt;
@@ -51,26 +48,13 @@ std::optional<KeyEvent> Keyboard::FromPort(int timeout_ms) {
 }
 
 KeyEvent Keyboard::Next() {
-    if (!queue_.empty()) return *NextIfTyped();
-    if (!port_.KeyWaiting()) display_.Flush();
+    if (!port_.PeekKey()) display_.Flush();
     return *FromPort(-1);
 }
 
-std::optional<KeyEvent> Keyboard::NextIfTyped() {
-    if (!queue_.empty()) {
-        KeyEvent key = queue_.front();
-        queue_.pop_front();
-        return key;
-    }
-    return FromPort(0);
-}
+std::optional<KeyEvent> Keyboard::NextIfTyped() { return FromPort(0); }
 
-void Keyboard::Unread(const KeyEvent& key) { queue_.push_front(key); }
-
-void Keyboard::DiscardTypeahead() {
-    queue_.clear();
-    port_.DiscardTypeahead();
-}
+void Keyboard::DiscardTypeahead() { port_.DiscardTypeahead(); }
 
 std::string Keyboard::ReadKey() {
     for (;;) {

@@ -1,6 +1,5 @@
 #pragma once
-// The key queue: keys from the port, keys put back first.
-#include <deque>
+// Keys as the console takes them from the port, in whose queue they wait.
 #include <optional>
 #include <string>
 
@@ -19,8 +18,8 @@ public:
     terminal::KeyEvent Next();
     // The next key only if it has been typed already.
     std::optional<terminal::KeyEvent> NextIfTyped();
-    // Puts a key back at the head of the queue.
-    void Unread(const terminal::KeyEvent& key);
+    // The key NextIfTyped would give, left waiting.
+    std::optional<terminal::KeyEvent> PeekTyped() { return port_.PeekKey(); }
     void DiscardTypeahead();
 
     // ReadKey: one character; 0 for function, cursor, editing and Alt keys.
@@ -31,7 +30,6 @@ private:
 
     terminal::Port& port_;
     Display& display_;
-    std::deque<terminal::KeyEvent> queue_;
 };
 
 // Upper-casing of ReadKey results: a to z only.

@@ -89,14 +89,10 @@ void LineEditor::Place(const std::string& group) {
 // Characters that were typed ahead go in together, as one group.
 void LineEditor::TypeGroup(unsigned char first) {
     std::string group(1, static_cast<char>(first));
-    while (group.size() < kLargestGroup) {
-        auto next = keyboard_.NextIfTyped();
-        if (!next) break;
-        if (!Typeable(*next)) {
-            keyboard_.Unread(*next);
-            break;
-        }
+    for (auto next = keyboard_.PeekTyped(); next && Typeable(*next) && group.size() < kLargestGroup;
+         next = keyboard_.PeekTyped()) {
         group += static_cast<char>(next->ch);
+        keyboard_.NextIfTyped();
     }
     Place(group);
 }

@@ -33,12 +33,9 @@ enum class KeyCode : std::uint8_t {
 
 struct KeyEvent {
     enum class Kind : std::uint8_t {
-        Character,               // ch holds the CP437 code (control characters included)
-        Special,                 // code (and function) says which key
-        NotInCodePage,           // a typed character code page 437 has no code for
-        CursorReport,            // answer to a cursor position question: row, column
-        KeyboardProtocolReport,  // answer to the keyboard protocol question: keyboard_flags
-        ModeReport,              // answer to a DEC private mode question: mode, mode_value
+        Character,      // ch holds the CP437 code (control characters included)
+        Special,        // code (and function) says which key
+        NotInCodePage,  // a typed character code page 437 has no code for
     };
     Kind kind = Kind::Character;
     std::uint8_t ch = 0;
@@ -47,11 +44,6 @@ struct KeyEvent {
     bool shift = false;
     bool alt = false;
     bool ctrl = false;
-    int row = 0;
-    int column = 0;
-    int keyboard_flags = 0;
-    int mode = 0;
-    int mode_value = 0;  // 1 set, 2 reset, 3 always set, 4 always reset, 0 unknown
 
     static KeyEvent Char(std::uint8_t c, bool alt = false) {
         KeyEvent e;
@@ -77,30 +69,6 @@ struct KeyEvent {
         KeyEvent e;
         e.kind = Kind::NotInCodePage;
         return e;
-    }
-    static KeyEvent Report(int row, int column) {
-        KeyEvent e;
-        e.kind = Kind::CursorReport;
-        e.row = row;
-        e.column = column;
-        return e;
-    }
-    static KeyEvent KeyboardProtocolReport(int flags) {
-        KeyEvent e;
-        e.kind = Kind::KeyboardProtocolReport;
-        e.keyboard_flags = flags;
-        return e;
-    }
-    static KeyEvent ModeReport(int mode, int value) {
-        KeyEvent e;
-        e.kind = Kind::ModeReport;
-        e.mode = mode;
-        e.mode_value = value;
-        return e;
-    }
-    // The terminal answering a question, not a key.
-    bool IsReport() const {
-        return kind == Kind::CursorReport || kind == Kind::KeyboardProtocolReport || kind == Kind::ModeReport;
     }
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };

@@ -64,8 +64,9 @@ public:
     // The next key, waiting at most timeout_ms for it (negative: for ever;
     // 0: only a key typed already).
     virtual Result NextKey(KeyEvent& key, int timeout_ms) = 0;
-    // A key has come in already: the next NextKey gives it at once.
-    virtual bool KeyWaiting() = 0;
+    // The key the next NextKey gives, left for it, where one has come in
+    // already: nothing is waited for or read.
+    virtual std::optional<KeyEvent> PeekKey() = 0;
     virtual void DiscardTypeahead() = 0;
 
     // Keyboard and screen are both the terminal.

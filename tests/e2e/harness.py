@@ -125,28 +125,37 @@ def emulator(columns, rows, repeat=False):
 
 # What the program asks of the terminal, and what pyte 0.8 misreads and
 # prints as text where a terminal shows nothing: the keyboard protocol's
-# CSI < u, CSI = ... u and CSI > ... u, modifyOtherKeys' CSI > ... m, DECRQM.
-QUESTION = re.compile(rb"\x1b\[(6n|\?u|\?2026\$p)")
-SWALLOWED = re.compile(rb"\x1b\[(?:[<=>][0-9;]*[um]|\?[0-9;]*\$p|\?u|6n)")
-UNFINISHED = re.compile(rb"\x1b(\[[0-9;?<=>$]*)?$")
+# CSI < u, CSI = ... u and CSI > ... u, modifyOtherKeys' CSI > ... m, DECRQM,
+# DECRQSS.
+QUESTION = re.compile(rb"\x1b(?:\[(6n|\?u|\?2026\$p)|P(\$q q)\x1b\\)")
+SWALLOWED = re.compile(rb"\x1b\[(?:[<=>][0-9;]*[um]|\?[0-9;]*\$p|\?u|6n)|\x1bP\$q q\x1b\\")
+UNFINISHED = re.compile(rb"\x1b(\[[0-9;?<=>$]*|P[$q ]*\x1b?)?$")
 
 
 class Answers:
     """How the terminal at the far end answers the program's questions: the
     cursor position as the emulator has it where the question stands in the
     output, the keyboard protocol's flags and DECRQM's answer for mode 2026
-    where it has them; at once, `delay` seconds later, or never."""
+    where it has them, DECRQSS's for the cursor style where it knows the
+    question; at once, `delay` seconds later, or never."""
 
-    def __init__(self, delay=0.0, keyboard_protocol=False, synchronized=False):
+    def __init__(self, delay=0.0, keyboard_protocol=False, synchronized=False, cursor_style=None):
         self.delay = delay  # None: never
         self.keyboard_protocol = keyboard_protocol
         self.synchronized = synchronized
+        self.cursor_style = cursor_style  # None: DECRQSS unknown; "unknown": the style question not understood
 
     def answer(self, question, screen):
         if question == b"6n":
             return f"\x1b[{screen.cursor.y + 1};{screen.cursor.x + 1}R".encode()
         if question == b"?u":
             return b"\x1b[?0u" if self.keyboard_protocol else b""
+        if question == b"$q q":
+            if self.cursor_style is None:
+                return b""
+            if self.cursor_style == "unknown":
+                return b"\x1bP0$r\x1b\\"
+            return f"\x1bP1$r{self.cursor_style} q\x1b\\".encode()
         return b"\x1b[?2026;2$y" if self.synchronized else b"\x1b[?2026;0$y"
 
 
@@ -173,7 +182,7 @@ class Feed:
             question = QUESTION.fullmatch(found.group(0))
             if question:
                 self.questions += 1
-                self.ask(question.group(1))
+                self.ask(question.group(question.lastindex))
         self.stream.feed(data[done:])
         self.send_due()
 

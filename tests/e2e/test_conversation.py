@@ -12,6 +12,7 @@ from harness import Answers, Session, StandInTools
 PAUSE = "Press any key to continue..."
 REPEAT = re.compile(rb"\x1b\[\d*b")
 PUSH, POP = b"\x1b[>1u", b"\x1b[<u"
+CURSOR_SHAPE = re.compile(rb"\x1b\[(\d*) q")  # DECSCUSR
 SYNC_BEGIN, SYNC_END = b"\x1b[?2026h", b"\x1b[?2026l"
 
 
@@ -153,6 +154,49 @@ class ConversationTest(unittest.TestCase):
         session.send("2WRONG\x1b[27uRIGHT\x1b[13u")
         self.pause_then_menu(session)
         self.assertEqual(self.tools.calls(), [["compile", "RIGHT"]])
+
+    def test_an_answer_typed_after_the_questions_were_answered_switches_nothing(self):
+        session = self.start(Answers())
+        self.at_menu(session)
+        # The keyboard protocol's answer, pasted at the menu once the terminal has answered.
+        session.send("\x1b[?1u")
+        session.send("2AB")
+        session.wait_for(lambda: "AB" in session.row_text(21))
+        # A lone Esc is still told by the time limit: it erases, and what follows is typed.
+        session.send("\x1b")
+        session.pump(0.3)
+        session.send("[1]x\r")
+        self.pause_then_menu(session)
+        self.assertEqual(self.tools.calls(), [["compile", "[1]x"]])
+        session.send("3")
+        self.pause_then_menu(session)
+        session.send("x")
+        self.assertEqual(session.wait_exit(), 0)
+        output = bytes(session.output)
+        self.assertNotIn(PUSH, output)
+        self.assertNotIn(b"\x1b[=", output)
+
+    def test_the_cursor_shape_found_is_put_back_around_every_tool_and_at_the_end(self):
+        self.tools.install("obcmdf", then="printf 'TOOL'")
+        for style, shape in ((2, b"2"), ("unknown", b"0"), (None, b"0")):
+            with self.subTest(cursor_style=style):
+                session = self.start(Answers(cursor_style=style))
+                self.at_menu(session)
+                # A name's prompt shows a shape of its own; an empty name goes back to the menu.
+                session.send("2")
+                session.wait_for(lambda: CURSOR_SHAPE.findall(bytes(session.output))[-1:] == [b"3"])
+                session.send("\r")
+                pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+                session.send("3")
+                self.pause_then_menu(session)
+                session.send("x")
+                self.assertEqual(session.wait_exit(), 0)
+                output = bytes(session.output)
+                tool = output.index(b"TOOL")
+                self.assertEqual(CURSOR_SHAPE.findall(output[:tool])[-1], shape, "in the tool")
+                self.assertEqual(CURSOR_SHAPE.findall(output[tool:])[0], shape, "after the tool")
+                self.assertEqual(CURSOR_SHAPE.findall(output)[-1], shape, "at the end")
+                self.assertEqual(set(CURSOR_SHAPE.findall(output)) - {b"3", b"1"}, {shape})
 
     def test_frames_are_synchronized_only_where_the_terminal_knows_how(self):
         for synchronized in (True, False):

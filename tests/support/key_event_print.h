@@ -7,12 +7,10 @@
 namespace terminal {
 
 inline void PrintTo(const KeyEvent& event, std::ostream* out) {
-    static constexpr const char* kKinds[] = {
-        "Character", "Special", "NotInCodePage", "CursorReport", "KeyboardProtocolReport", "ModeReport"};
+    static constexpr const char* kKinds[] = {"Character", "Special", "NotInCodePage"};
     *out << kKinds[static_cast<int>(event.kind)] << "{ch=" << int{event.ch} << " code=" << static_cast<int>(event.code)
          << " fn=" << int{event.function} << (event.shift ? " shift" : "") << (event.alt ? " alt" : "")
-         << (event.ctrl ? " ctrl" : "") << " row=" << event.row << " column=" << event.column
-         << " flags=" << event.keyboard_flags << " mode=" << event.mode << " value=" << event.mode_value << "}";
+         << (event.ctrl ? " ctrl" : "") << "}";
 }
 
 }  // namespace terminal

@@ -120,7 +120,10 @@ public:
             script_.pop_front();
         }
     }
-    bool KeyWaiting() override { return TypedAhead() != nullptr; }
+    std::optional<terminal::KeyEvent> PeekKey() override {
+        if (const terminal::KeyEvent* key = TypedAhead()) return *key;
+        return std::nullopt;
+    }
     void DiscardTypeahead() override {
         while (TypedAhead() != nullptr) script_.pop_front();
     }

@@ -1,6 +1,7 @@
 #include "terminal/vt/key_decoder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "terminal/vt/key_grammar.h"
@@ -18,7 +19,8 @@ struct Step {
     std::size_t length = 0;  // 0: unfinished, wait for more bytes
     std::optional<KeyEvent> event;
     Skipping then = Skipping::Nothing;
-    std::vector<KeyEvent> more;  // the events after `event`
+    std::vector<KeyEvent> more;  // the keys after `event`
+    std::optional<Answer> answer;
 };
 
 Step Wait() { return {}; }
@@ -34,6 +36,12 @@ Step Take(std::size_t length, std::optional<KeyEvent> event = std::nullopt) {
 Step Skip(std::size_t length, Skipping what) {
     Step step = Take(length);
     step.then = what;
+    return step;
+}
+
+Step Answered(std::size_t length, const Answer& answer) {
+    Step step = Take(length);
+    step.answer = answer;
     return step;
 }
 
@@ -89,6 +97,9 @@ private:
         case '[': return Csi(bytes);
         case 'O': return Ss3(bytes);
         case kEscape: return DoubleEscape(bytes);
+        case 'P':
+            if (auto step = CursorStyleAnswer(bytes)) return std::move(*step);
+            break;
         default: break;
         }
         if (const auto string = StringAfter(second)) return Skip(2, *string);
@@ -110,6 +121,27 @@ private:
         return Take(found->bytes.size(), found->key);
     }
 
+    // DECRQSS's answer about the cursor style, DCS 1 $ r style SP q ST, is
+    // kept until it is whole, to be read. Any other DCS string is passed over
+    // as it comes: "not understood" (DCS 0 $ r ST) among them.
+    std::optional<Step> CursorStyleAnswer(std::string_view bytes) const {
+        static constexpr std::string_view kHead = "\x1bP1$r";
+        static constexpr std::string_view kTail = " q\x1b\\";
+        static constexpr std::size_t kMostDigits = 3;
+        const std::size_t head = std::min(bytes.size(), kHead.size());
+        if (bytes.substr(0, head) != kHead.substr(0, head)) return std::nullopt;
+        std::size_t digits = 0;
+        while (head + digits < bytes.size() && digits < kMostDigits && std::isdigit(At(bytes, head + digits)) != 0)
+            ++digits;
+        const std::string_view tail = bytes.substr(head + digits, kTail.size());
+        if (!kTail.starts_with(tail)) return std::nullopt;
+        if (tail.size() < kTail.size()) return settle_ ? std::nullopt : std::optional<Step>(Wait());
+        if (digits == 0) return std::nullopt;
+        int style = 0;
+        for (const char digit : bytes.substr(head, digits)) style = style * 10 + (digit - '0');
+        return Answered(head + digits + kTail.size(), CursorStyleReport{style});
+    }
+
     // rxvt sends Alt with a special key as ESC before the key's sequence.
     Step DoubleEscape(std::string_view bytes) {
         if (bytes.size() == 2) return settle_ ? Take(1, KeyEvent::Char(kEscape)) : Wait();
@@ -128,7 +160,8 @@ private:
         if (IsProtocolKey(parameters, sequence.final)) {
             return TakeAll(sequence.length, ProtocolKeys(parameters, sequence.final, utf8_));
         }
-        return Take(sequence.length, CsiEvent(parameters, sequence.final));
+        if (auto answer = AnswerIn(parameters, sequence.final)) return Answered(sequence.length, *answer);
+        return Take(sequence.length, CsiKey(parameters, sequence.final));
     }
 
     Step Ss3(std::string_view bytes) {
@@ -154,12 +187,8 @@ private:
         }
     }
 
-    std::optional<KeyEvent> CsiEvent(const Parameters& parameters, unsigned char final) {
-        if (parameters.Marker() == '?') return Answer(parameters, final);
+    std::optional<KeyEvent> CsiKey(const Parameters& parameters, unsigned char final) const {
         if (!parameters.Plain()) return std::nullopt;
-        if (final == 'R') {
-            if (auto report = CursorReport(parameters)) return report;
-        }
         if (EndsNumberedKey(final)) return NumberedKey(parameters, final);
         if (final != 'P' || !terminal_.speaks_keyboard_protocol) {
             if (auto key = StKey(parameters, final)) return key;
@@ -168,30 +197,29 @@ private:
     }
 
     // CSI ? flags u, the keyboard protocol's flags; CSI ? mode ; value $ y,
-    // a DEC private mode's state.
-    std::optional<KeyEvent> Answer(const Parameters& parameters, unsigned char final) {
+    // a DEC private mode's state; CSI row ; column R, the cursor's position.
+    std::optional<Answer> AnswerIn(const Parameters& parameters, unsigned char final) {
+        if (parameters.Plain()) return final == 'R' ? CursorReport(parameters) : std::nullopt;
+        if (parameters.Marker() != '?') return std::nullopt;
         const std::string_view intermediates = parameters.Intermediates();
-        if (final == 'u' && intermediates.empty() && parameters.Within({1})) {
-            terminal_.speaks_keyboard_protocol = true;
-            return KeyEvent::KeyboardProtocolReport(parameters[0]);
-        }
-        if (final == 'y' && intermediates == "$" && parameters.Count() == 2 && parameters.Within({1, 1})) {
-            return KeyEvent::ModeReport(parameters[0], parameters[1]);
-        }
+        if (final == 'u' && intermediates.empty() && parameters.Within({1}))
+            return KeyboardProtocolReport{parameters[0]};
+        if (final == 'y' && intermediates == "$" && parameters.Count() == 2 && parameters.Within({1, 1}))
+            return ModeReport{parameters[0], parameters[1]};
         return std::nullopt;
     }
 
-    // CSI row ; column R. Row 1 is also xterm's modified F3, CSI 1 ; m R:
-    // there it is a report only when one is awaited.
-    std::optional<KeyEvent> CursorReport(const Parameters& parameters) {
+    // Row 1 is also xterm's modified F3, CSI 1 ; m R: there it is a report
+    // only when one is awaited.
+    std::optional<Answer> CursorReport(const Parameters& parameters) {
         if (!parameters.Within({1, 1})) return std::nullopt;
         const int row = std::max(parameters[0], 1);
         const int column = std::max(parameters[1], 1);
         if (terminal_.expect_report) {
             terminal_.expect_report = false;
-            return KeyEvent::Report(row, column);
+            return CursorPositionReport{row, column};
         }
-        if (parameters.Count() == 2 && row > 1) return KeyEvent::Report(row, column);
+        if (parameters.Count() == 2 && row > 1) return CursorPositionReport{row, column};
         return std::nullopt;
     }
 
@@ -211,16 +239,11 @@ KeyDecoder::KeyDecoder(bool utf8, std::vector<KeyString> key_strings) : utf8_(ut
     std::copy_if(key_strings.begin(), key_strings.end(), std::back_inserter(key_strings_), BeginsWithEscape);
 }
 
-std::optional<KeyEvent> KeyDecoder::Next(Tail tail) {
-    if (!ready_.empty()) {
-        const KeyEvent event = ready_.front();
-        ready_.pop_front();
-        return event;
-    }
+std::optional<Answer> KeyDecoder::Next(std::deque<KeyEvent>& keys, Tail tail) {
     const bool settle = tail == Tail::Settle;
     Parser parser(settle, utf8_, key_strings_, terminal_);
-    std::optional<KeyEvent> event;
-    while (!event) {
+    std::optional<Answer> answer;
+    for (bool decoded = false; !decoded;) {
         if (skipping_ != Skipping::Nothing) {
             SkipTail();
             if (skipping_ != Skipping::Nothing) {
@@ -234,11 +257,15 @@ std::optional<KeyEvent> KeyDecoder::Next(Tail tail) {
         if (step.length == 0) break;
         read_ += step.length;
         skipping_ = step.then;
-        event = step.event;
-        ready_.insert(ready_.end(), step.more.begin(), step.more.end());
+        answer = step.answer;
+        if (step.event) {
+            keys.push_back(*step.event);
+            keys.insert(keys.end(), step.more.begin(), step.more.end());
+        }
+        decoded = step.event || step.answer;
     }
     Compact();
-    return event;
+    return answer;
 }
 
 void KeyDecoder::SkipTail() {

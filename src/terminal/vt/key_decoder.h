@@ -1,5 +1,5 @@
 #pragma once
-// Terminal input bytes -> key events, and the terminal's answers to
+// Terminal input bytes -> key events, and the terminal's answers to its
 // questions. Knows every family's keys at once, whatever TERM says: the
 // legacy sequences of xterm, VT220, the Linux console, rxvt, st and
 // tmux/screen, xterm's modifyOtherKeys and the progressive keyboard
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "terminal/keys.h"
+#include "terminal/vt/answers.h"
 #include "terminal/vt/key_string.h"
 
 namespace terminal::vt {
@@ -38,15 +39,18 @@ public:
     // (the time limit ran out, or the input ended).
     enum class Tail { Wait, Settle };
 
-    // The next complete event. An ESC that begins no known sequence is the
-    // Esc key, and the bytes after it are keys of their own. A settled tail
-    // gives what it can: a lone ESC is the Esc key, a cut escape sequence
-    // or string is dropped, a cut UTF-8 character is not in the code page.
-    // Unknown sequences, mouse reports and the strings terminals send (OSC,
-    // DCS, APC, PM, SOS) are consumed whole and give no event. The answers
-    // to the cursor position, keyboard protocol and mode questions are
-    // events of their own kinds, asked for or not.
-    std::optional<KeyEvent> Next(Tail tail = Tail::Wait);
+    // Decodes up to the next key or answer: the keys go to the end of
+    // `keys` (a key of the keyboard protocol may bring its text as more
+    // keys), an answer is given back. Neither, where the bytes make none yet.
+    // An ESC that begins no known sequence is the Esc key, and the bytes
+    // after it are keys of their own. A settled tail gives what it can: a
+    // lone ESC is the Esc key, a cut escape sequence or string is dropped, a
+    // cut UTF-8 character is not in the code page. Unknown sequences, mouse
+    // reports and the strings terminals send (OSC, DCS, APC, PM, SOS) are
+    // consumed whole and give nothing. The answers to the cursor position,
+    // keyboard protocol, mode and cursor style questions are answers, asked
+    // for or not.
+    std::optional<Answer> Next(std::deque<KeyEvent>& keys, Tail tail = Tail::Wait);
 
     // Bytes are waiting that do not yet make an event.
     bool HasPartial() const { return read_ < buffer_.size() || skipping_ != Skipping::Nothing; }
@@ -57,12 +61,13 @@ public:
     // While set, the next CSI row;column R is taken as a cursor position
     // report, even at row 1: unasked, CSI 1;m R is xterm's modified F3.
     void ExpectCursorReport(bool expect) { terminal_.expect_report = expect; }
+    // The terminal has the keyboard protocol: CSI P is its F1, not st's Delete.
+    void SpeaksKeyboardProtocol() { terminal_.speaks_keyboard_protocol = true; }
 
     void Clear() {
         buffer_.clear();
         read_ = 0;
         skipping_ = Skipping::Nothing;
-        ready_.clear();
     }
 
     // What the bytes being passed over belong to. Strings are passed over as
@@ -77,8 +82,6 @@ public:
     // What the decoder knows of the terminal, beyond the bytes at hand.
     struct Terminal {
         bool expect_report = false;
-        // It answered the question about the keyboard protocol: CSI P is the
-        // protocol's F1, not st's Delete.
         bool speaks_keyboard_protocol = false;
     };
 
@@ -89,7 +92,6 @@ private:
     std::string buffer_;
     std::size_t read_ = 0;  // bytes of buffer_ already decoded
     Skipping skipping_ = Skipping::Nothing;
-    std::deque<KeyEvent> ready_;  // decoded after the one given: the rest of a key's text
     Terminal terminal_;
     bool utf8_;
     std::vector<KeyString> key_strings_;

@@ -9,9 +9,9 @@ namespace terminal::vt {
 // origin mode, left and right margins, mouse tracking, focus reports and
 // bracketed paste off; autowrap on; insert and newline mode off; the numeric
 // keypad; the whole screen as the scroll region; ASCII in G0 and in use;
-// modifyOtherKeys as the terminal was set up; its own cursor shape. It moves
-// the cursor. Left alone: 132 columns (putting it back resizes the window)
-// and the window title.
+// modifyOtherKeys as the terminal was set up. It moves the cursor. Left
+// alone: 132 columns (putting it back resizes the window) and the window
+// title. The cursor shape as found goes after it.
 inline constexpr std::string_view kModesAfterCommand =
     "\x1b[?1049l"
     "\x1b[?1;5;6;9;69;1000;1002;1003;1004;1005;1006;1015;2004l"
@@ -20,8 +20,7 @@ inline constexpr std::string_view kModesAfterCommand =
     "\x1b>"
     "\x1b[r"
     "\x1b(B\x0f"
-    "\x1b[>4m"
-    "\x1b[0 q";
+    "\x1b[>4m";
 
 // The progressive keyboard protocol: flag 1 (escape codes that tell every
 // key apart) pushed while the launcher reads keys, and popped.
@@ -35,7 +34,8 @@ inline constexpr std::string_view kSynchronizedBegin = "\x1b[?2026h";
 inline constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";
 
 // When the terminal is taken away from the program all at once (a crash,
-// a stop from outside): its own colours and cursor shape, the cursor shown.
-inline constexpr std::string_view kGivenBackAtOnce = "\x1b[0m\x1b[0 q\x1b[?25h";
+// a stop from outside): its own colours, the cursor shown. Once anything is
+// written, the cursor shape as found goes after it.
+inline constexpr std::string_view kGivenBackAtOnce = "\x1b[0m\x1b[?25h";
 
 }  // namespace terminal::vt

@@ -1,5 +1,7 @@
 #include "terminal/vt/questions.h"
 
+#include <utility>
+
 #include "terminal/vt/key_decoder.h"
 #include "terminal/vt/modes.h"
 
@@ -9,6 +11,8 @@ namespace {
 constexpr std::string_view kKeyboardQuestion = "\x1b[?u";
 constexpr int kSynchronizedMode = 2026;
 constexpr std::string_view kSynchronizedQuestion = "\x1b[?2026$p";
+// DECRQSS for DECSCUSR.
+constexpr std::string_view kCursorStyleQuestion = "\x1bP$q q\x1b\\";
 // DECRQM's answers that say the terminal knows the mode: set, or reset.
 constexpr int kModeSet = 1;
 constexpr int kModeReset = 2;
@@ -18,30 +22,34 @@ constexpr int kModeReset = 2;
 // The probe comes after the other questions: a terminal that misreads one
 // may move the cursor or reset the colours (st reads CSI ? u as restoring
 // the cursor), and the probe sets both.
-void Questions::Ask(Renderer& renderer, std::string& out) {
+void Questions::Ask(const Frame& frame, Renderer& renderer, std::string& out) {
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
-    renderer.AppendRepeatProbe(KeyDecoder::kCursorPositionQuestion, out);
-    awaiting_ = true;
+    out += kCursorStyleQuestion;
+    renderer.AppendRepeatProbe(frame, KeyDecoder::kCursorPositionQuestion, out);
+    awaiting_ = {true, true, true, true};
 }
 
-void Questions::Take(const KeyEvent& answer, Renderer& renderer, std::string& out) {
-    switch (answer.kind) {
-    case KeyEvent::Kind::CursorReport:
-        renderer.TakeRepeatProbeAnswer({answer.row, answer.column});
-        awaiting_ = false;
-        break;
-    case KeyEvent::Kind::KeyboardProtocolReport:
-        if (keyboard_protocol_) break;
+// The cursor report answers the last question: whatever comes after it
+// answers none, and a terminal's answer typed or pasted later switches
+// nothing.
+void Questions::Take(const Answer& answer, Renderer& renderer, std::string& out) {
+    if (const auto* cursor = std::get_if<CursorPositionReport>(&answer)) {
+        if (!awaiting_.cursor) return;
+        renderer.TakeRepeatProbeAnswer({cursor->row, cursor->column});
+        awaiting_ = {};
+    } else if (const auto* keyboard = std::get_if<KeyboardProtocolReport>(&answer)) {
+        if (!std::exchange(awaiting_.keyboard, false)) return;
         keyboard_protocol_ = true;
-        keyboard_flags_found_ = answer.keyboard_flags;
+        keyboard_flags_found_ = keyboard->flags;
         Push(out);
-        break;
-    case KeyEvent::Kind::ModeReport:
-        if (answer.mode == kSynchronizedMode)
-            synchronized_ = answer.mode_value == kModeSet || answer.mode_value == kModeReset;
-        break;
-    default: break;
+    } else if (const auto* mode = std::get_if<ModeReport>(&answer)) {
+        if (mode->mode != kSynchronizedMode || !std::exchange(awaiting_.synchronized, false)) return;
+        synchronized_ = mode->value == kModeSet || mode->value == kModeReset;
+    } else if (const auto* style = std::get_if<CursorStyleReport>(&answer)) {
+        if (!std::exchange(awaiting_.cursor_style, false)) return;
+        cursor_shape_found_ = "\x1b[" + std::to_string(style->style) + " q";
+        renderer.SetOwnCursorShape(cursor_shape_found_);
     }
 }
 
@@ -58,6 +66,7 @@ void Questions::HandOver(std::string& out) {
 
 void Questions::TakeBack(std::string& out) {
     out += kModesAfterCommand;
+    out += cursor_shape_found_;
     if (synchronized_) out += kSynchronizedEnd;
     if (!keyboard_protocol_) return;
     out += kKeyboardPopAll;
@@ -75,6 +84,7 @@ std::string Questions::GivenBackAtOnce() const {
     if (synchronized_) bytes += kSynchronizedEnd;
     if (pushed_) bytes += kKeyboardPop;
     bytes += kGivenBackAtOnce;
+    bytes += cursor_shape_found_;
     return bytes;
 }
 

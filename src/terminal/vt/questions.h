@@ -1,26 +1,32 @@
 #pragma once
 // What the terminal is asked at start, and what its answers change. Nothing
-// waits for them: each is taken whenever it comes and used from then on.
+// waits for them: each is taken whenever it comes and used from then on,
+// but only while its question is outstanding, and once.
 #include <cstdint>
 #include <string>
 
-#include "terminal/keys.h"
+#include "terminal/vt/answers.h"
 #include "terminal/vt/renderer.h"
+#include "terminal/vt/sequences.h"
 
 namespace terminal::vt {
 
 class Questions {
 public:
     // Appends the questions: the keyboard protocol's flags, whether
-    // synchronized output is known, and last the probe for REP with its
-    // cursor question, whose answer then comes after the others.
-    void Ask(Renderer& renderer, std::string& out);
-    // Answers are still to come: those of every question asked.
-    bool Awaiting() const { return awaiting_; }
+    // synchronized output is known, the cursor's style, and last the probe
+    // for REP with its cursor question, whose answer then comes after the
+    // others. The probe's glyph is the frame's that the questions go out with.
+    void Ask(const Frame& frame, Renderer& renderer, std::string& out);
+    // Answers are still to come: the cursor report, which comes last.
+    bool Awaiting() const { return awaiting_.cursor; }
 
-    // Takes an answer; appends to `out` what it switches on at once.
-    void Take(const KeyEvent& answer, Renderer& renderer, std::string& out);
+    // Takes the answer to a question outstanding; appends to `out` what it
+    // switches on at once. Any other answer is dropped.
+    void Take(const Answer& answer, Renderer& renderer, std::string& out);
 
+    // It answered the question about the keyboard protocol.
+    bool KeyboardProtocol() const { return keyboard_protocol_; }
     // Escape codes for every key are on: an ESC always begins a sequence.
     bool KeysUnambiguous() const { return pushed_; }
     bool Synchronized() const { return synchronized_; }
@@ -37,11 +43,19 @@ public:
 private:
     void Push(std::string& out);
 
-    bool awaiting_ = false;
+    // The questions whose answers are still to come.
+    struct Outstanding {
+        bool keyboard = false;
+        bool synchronized = false;
+        bool cursor_style = false;
+        bool cursor = false;
+    } awaiting_;
     bool keyboard_protocol_ = false;
     int keyboard_flags_found_ = 0;
     bool pushed_ = false;
     bool synchronized_ = false;
+    // What sets the cursor shape found at start: the default where the terminal did not say.
+    std::string cursor_shape_found_{sequence::kCursorShapes[static_cast<int>(CursorShape::Default)]};
 };
 
 }  // namespace terminal::vt

@@ -12,8 +12,6 @@ namespace {
 
 using namespace sequence;
 
-// The first cell the title screen paints, so that the probe leaves no trace.
-constexpr Cell kProbeCell{176, 0x09};
 // Once: the count REP defaults to, and the probe's shortest form.
 constexpr int kProbeRepeats = 1;
 
@@ -37,7 +35,10 @@ void Shift(const Frame& frame, ViewShift shift, Frame& view) {
 
 }  // namespace
 
-Renderer::Renderer(bool utf8, Capabilities capabilities) : glyphs_(Glyphs::For(utf8)), capabilities_(capabilities) {}
+Renderer::Renderer(bool utf8, Capabilities capabilities)
+    : glyphs_(Glyphs::For(utf8)),
+      capabilities_(capabilities),
+      own_shape_(kCursorShapes[static_cast<int>(CursorShape::Default)]) {}
 
 void Renderer::Forget() {
     known_.Clear();
@@ -145,11 +146,14 @@ void Renderer::SetCursorVisible(bool visible, std::string& out) {
     visibility_ = wanted;
 }
 
+void Renderer::SetCursorShape(CursorShape shape, std::string& out) {
+    if (shape == shape_) return;
+    out += shape == CursorShape::Default ? std::string_view(own_shape_) : kCursorShapes[static_cast<int>(shape)];
+    shape_ = shape;
+}
+
 bool Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
-    if (frame.cursor_shape != shape_) {
-        out += kCursorShapes[static_cast<int>(frame.cursor_shape)];
-        shape_ = frame.cursor_shape;
-    }
+    SetCursorShape(frame.cursor_shape, out);
     if (!frame.cursor_visible) return false;
     const int row = std::clamp(frame.cursor_row, 1, std::min(size.rows, kRows)) - 1;
     const int column = std::clamp(frame.cursor_column, 1, std::min(size.columns, kColumns)) - 1;
@@ -188,21 +192,23 @@ void Renderer::Render(const Frame& picture, Size size, std::string& out) {
 
 void Renderer::Release(std::string& out) {
     out += kResetColours;
-    if (shape_ != CursorShape::Default) out += kCursorShapes[static_cast<int>(CursorShape::Default)];
+    SetCursorShape(CursorShape::Default, out);
     out += kShowCursor;
     pen_ = {};
     visibility_ = Visibility::Shown;
 }
 
-// REP or not, the glyph stands at the top left. Where the cursor went is
-// the question, and a carriage return then takes it back to a known place.
-void Renderer::AppendRepeatProbe(std::string_view cursor_question, std::string& out) {
+// REP or not, the glyph stands at the top left, where the frame has it.
+// Where the cursor went is the question, and a carriage return then takes
+// it back to a known place.
+void Renderer::AppendRepeatProbe(const Frame& frame, std::string_view cursor_question, std::string& out) {
+    const Cell cell = frame.cells[0];
     out += kHome;
-    SetPen(pen_, kProbeCell.attr, capabilities_, out);
-    out += glyphs_.Of(kProbeCell.ch);
+    SetPen(pen_, cell.attr, capabilities_, out);
+    out += glyphs_.Of(cell.ch);
     AppendCounted(kProbeRepeats, kRepeat, out);
     out += cursor_question;
-    sent_[0] = kProbeCell;
+    sent_[0] = cell;
     known_.Add(0, 0);
     position_ = {};
     if (capabilities_.row_start == RowStart::AbsoluteMove) return;

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "terminal/frame.h"
@@ -66,12 +67,14 @@ public:
     // Appends what gives the terminal back its own colours and cursor
     // shape (the shape only where it was changed) and shows the cursor.
     void Release(std::string& out);
+    // What sets the terminal's own cursor shape, as it said it was at start.
+    void SetOwnCursorShape(std::string_view sequence) { own_shape_ = sequence; }
 
     // The probe for REP (repeat the preceding glyph), which terminals claim
-    // wrongly and treat differently: at (1,1), in the colours the title
-    // screen paints there, its shade glyph, a request to repeat it once,
-    // and the question for the cursor position.
-    void AppendRepeatProbe(std::string_view cursor_question, std::string& out);
+    // wrongly and treat differently: at (1,1), the cell the frame it goes
+    // out with has there, so that the frame covers it, a request to repeat
+    // it once, and the question for the cursor position.
+    void AppendRepeatProbe(const Frame& frame, std::string_view cursor_question, std::string& out);
     // Where the terminal then put its cursor (row, column from 1): REP is
     // used from the next frame on only where it moved two columns.
     void TakeRepeatProbeAnswer(std::pair<int, int> cursor);
@@ -89,6 +92,7 @@ private:
     // wrote took it.
     bool PaintCells(const Frame& frame, Size size, const CellSet& changed, std::string& out);
     bool PlaceCursor(const Frame& frame, Size size, std::string& out);
+    void SetCursorShape(CursorShape shape, std::string& out);
     bool ClearOutside(const Frame& frame, Size size, std::string& out);
     std::size_t WireLength(std::string_view bytes) const;
     void SetCursorVisible(bool visible, std::string& out);
@@ -102,6 +106,7 @@ private:
     Position position_;
     enum class Visibility { Unknown, Shown, Hidden } visibility_ = Visibility::Unknown;
     CursorShape shape_ = CursorShape::Default;
+    std::string own_shape_;  // for CursorShape::Default
     std::uint32_t clears_seen_ = 0;
     // Beyond the 80x25 cells: whatever the terminal had there, blank since
     // the last clear, or to be erased with the next picture.

@@ -59,7 +59,7 @@ Result VtPort::WritePending() { return Write(std::exchange(pending_, {})); }
 std::string VtPort::Output(const Frame& frame) {
     std::string bytes;
     if (!asked_at_ && host_.Interactive()) {
-        questions_.Ask(renderer_, bytes);
+        questions_.Ask(frame, renderer_, bytes);
         decoder_.ExpectCursorReport(true);
         asked_at_ = Clock::now();
     }
@@ -130,25 +130,27 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
     }
 }
 
-std::optional<KeyEvent> VtPort::Decode(KeyDecoder::Tail tail) {
-    while (auto decoded = decoder_.Next(tail)) {
-        if (!decoded->IsReport()) return decoded;
-        questions_.Take(*decoded, renderer_, pending_);
+bool VtPort::DecodeNext(KeyDecoder::Tail tail) {
+    const std::size_t queued = queue_.size();
+    const std::optional<Answer> answer = decoder_.Next(queue_, tail);
+    if (answer) {
+        questions_.Take(*answer, renderer_, pending_);
+        if (questions_.KeyboardProtocol()) decoder_.SpeaksKeyboardProtocol();
     }
-    return std::nullopt;
+    return answer || queue_.size() > queued;
+}
+
+bool VtPort::KeyQueued(KeyDecoder::Tail tail) {
+    while (queue_.empty() && DecodeNext(tail)) {
+    }
+    return !queue_.empty();
 }
 
 bool VtPort::TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail) {
-    if (!queue_.empty()) {
-        key = queue_.front();
-        queue_.pop_front();
-        return true;
-    }
-    if (auto decoded = Decode(tail)) {
-        key = *decoded;
-        return true;
-    }
-    return false;
+    if (!KeyQueued(tail)) return false;
+    key = queue_.front();
+    queue_.pop_front();
+    return true;
 }
 
 // A sequence that has begun waits a short while for the rest of its bytes,
@@ -173,11 +175,9 @@ Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
     }
 }
 
-bool VtPort::KeyWaiting() {
-    KeyEvent key;
-    if (!TakeDecoded(key, KeyDecoder::Tail::Wait)) return false;
-    queue_.push_front(key);
-    return true;
+std::optional<KeyEvent> VtPort::PeekKey() {
+    if (!KeyQueued(KeyDecoder::Tail::Wait)) return std::nullopt;
+    return queue_.front();
 }
 
 void VtPort::DiscardTypeahead() {
@@ -193,7 +193,8 @@ void VtPort::AwaitAnswers() {
     if (!asked_at_) return;
     const auto deadline = *asked_at_ + kAnswersBeforeCommand;
     while (questions_.Awaiting() && !ended_) {
-        while (auto key = Decode(KeyDecoder::Tail::Wait)) queue_.push_back(*key);
+        while (DecodeNext(KeyDecoder::Tail::Wait)) {
+        }
         const int left = Left(deadline, 0);
         bool got_input = false;
         if (!questions_.Awaiting() || left == 0) return;

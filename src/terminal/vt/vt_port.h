@@ -26,7 +26,7 @@ public:
     Result Show(const Frame& frame) override;
     void Bell() override { bell_ = true; }
     Result NextKey(KeyEvent& key, int timeout_ms) override;
-    bool KeyWaiting() override;
+    std::optional<KeyEvent> PeekKey() override;
     void DiscardTypeahead() override;
     bool Interactive() const override { return host_.Interactive(); }
     // A POSIX file name holds any character a name can be typed with.
@@ -51,8 +51,11 @@ private:
     // is painted again once the window settles.
     void WindowChanged(ReadStatus status);
     Result RepaintWhenDue();
-    // The next key of the decoder; answers are taken on the way.
-    std::optional<KeyEvent> Decode(KeyDecoder::Tail tail);
+    // Decodes the next key or answer, and takes the answer; false where the
+    // bytes make neither yet.
+    bool DecodeNext(KeyDecoder::Tail tail);
+    // A key is queued: decodes until one is, or the bytes make none yet.
+    bool KeyQueued(KeyDecoder::Tail tail);
     bool TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail);
     // Before a command: the answers still to come, for a short while, so
     // that none reaches the command. Keys that come meanwhile stay queued.
@@ -73,7 +76,7 @@ private:
     std::string pending_;           // what goes out before the next picture
     bool bell_ = false;
     bool ended_ = false;
-    std::deque<KeyEvent> queue_;
+    std::deque<KeyEvent> queue_;  // decoded, not yet taken
 };
 
 }  // namespace terminal::vt

@@ -220,9 +220,10 @@ Result WindowsPort::NextKey(KeyEvent& key, int timeout_ms) {
     }
 }
 
-bool WindowsPort::KeyWaiting() {
+std::optional<KeyEvent> WindowsPort::PeekKey() {
     TakeInput();
-    return !queue_.empty();
+    if (queue_.empty()) return std::nullopt;
+    return queue_.front();
 }
 
 void WindowsPort::DiscardTypeahead() {

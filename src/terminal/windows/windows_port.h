@@ -22,7 +22,7 @@ public:
     Result Show(const Frame& frame) override;
     void Bell() override { bell_ = true; }
     Result NextKey(KeyEvent& key, int timeout_ms) override;
-    bool KeyWaiting() override;
+    std::optional<KeyEvent> PeekKey() override;
     void DiscardTypeahead() override;
     bool Interactive() const override { return true; }
     bool NameHolds(std::uint8_t ch) const override;

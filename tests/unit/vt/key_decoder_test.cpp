@@ -13,7 +13,7 @@ TEST_P(DecodeTest, AllAtOnce) {
 // However the bytes are split between reads, the keys come out the same.
 TEST_P(DecodeTest, OneByteAtATime) {
     KeyDecoder decoder(GetParam().utf8, GetParam().key_strings);
-    std::vector<KeyEvent> events;
+    std::vector<Decoded> events;
     for (const char byte : GetParam().bytes) {
         decoder.Feed(std::string(1, byte));
         events = Drain(decoder, std::move(events));
@@ -277,61 +277,61 @@ INSTANTIATE_TEST_SUITE_P(Swallowed, DecodeTest, testing::ValuesIn(kSwallowed), C
 TEST(KeyDecoderWaiting, LoneEscapeWaitsForTheTimeout) {
     KeyDecoder decoder;
     decoder.Feed("\x1b");
-    EXPECT_EQ(decoder.Next(), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder), std::nullopt);
     EXPECT_TRUE(decoder.HasPartial());
-    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), kEsc);
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), Decoded(kEsc));
     EXPECT_FALSE(decoder.HasPartial());
 }
 
 TEST(KeyDecoderWaiting, EscapeSplitAcrossReadsStillMakesTheKey) {
     KeyDecoder decoder;
     decoder.Feed("\x1b");
-    EXPECT_EQ(decoder.Next(), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder), std::nullopt);
     decoder.Feed("[1;5");
-    EXPECT_EQ(decoder.Next(), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder), std::nullopt);
     decoder.Feed("A");
-    EXPECT_EQ(decoder.Next(), Key(KeyCode::Up, kCtrl));
+    EXPECT_EQ(DecodeOne(decoder), Decoded(Key(KeyCode::Up, kCtrl)));
 }
 
 TEST(KeyDecoderWaiting, TimeoutSettlesWhatCameBefore) {
     KeyDecoder decoder;
     decoder.Feed("\x1b");
-    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), kEsc);
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), Decoded(kEsc));
     decoder.Feed("x\x1b[1;5");
-    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), Char('x'));
-    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), Decoded(Char('x')));
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), std::nullopt);
     EXPECT_FALSE(decoder.HasPartial());
     // The rest of the cut sequence arrives late and counts as typed.
     decoder.Feed("A");
-    EXPECT_EQ(decoder.Next(), Char('A'));
+    EXPECT_EQ(DecodeOne(decoder), Decoded(Char('A')));
 }
 
 TEST(KeyDecoderWaiting, RunawayTailIsDroppedAcrossReadsUntilTimeout) {
     KeyDecoder decoder;
     decoder.Feed("\x1b[" + std::string(80, '1'));
-    EXPECT_EQ(decoder.Next(), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder), std::nullopt);
     decoder.Feed("2;3");
-    EXPECT_EQ(decoder.Next(), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder), std::nullopt);
     EXPECT_TRUE(decoder.HasPartial());
-    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), std::nullopt);
     EXPECT_FALSE(decoder.HasPartial());
     decoder.Feed("4");
-    EXPECT_EQ(decoder.Next(), Char('4'));
+    EXPECT_EQ(DecodeOne(decoder), Decoded(Char('4')));
 }
 
 TEST(KeyDecoderWaiting, NeverEndingStringIsDroppedAtThePause) {
     KeyDecoder decoder;
     decoder.Feed("1\x1b]11;rgb:");
-    EXPECT_EQ(decoder.Next(), Char('1'));
+    EXPECT_EQ(DecodeOne(decoder), Decoded(Char('1')));
     for (int read = 0; read < 1000; ++read) {
         decoder.Feed(std::string(1000, '2'));
-        ASSERT_EQ(decoder.Next(), std::nullopt);
+        ASSERT_EQ(DecodeOne(decoder), std::nullopt);
         ASSERT_TRUE(decoder.HasPartial());
     }
-    EXPECT_EQ(decoder.Next(KeyDecoder::Tail::Settle), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), std::nullopt);
     EXPECT_FALSE(decoder.HasPartial());
     decoder.Feed("3");
-    EXPECT_EQ(decoder.Next(), Char('3'));
+    EXPECT_EQ(DecodeOne(decoder), Decoded(Char('3')));
 }
 
 // At row 1 a report is xterm's modified F3 too: there it is taken for the
@@ -339,25 +339,25 @@ TEST(KeyDecoderWaiting, NeverEndingStringIsDroppedAtThePause) {
 TEST(KeyDecoderCursorReport, RowOneIsAReportOnlyWhenAsked) {
     KeyDecoder decoder;
     decoder.Feed("\x1b[12;40R\x1b[1;2R");
-    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{Report(12, 40), Fn(3, kShift)}));
+    EXPECT_EQ(Drain(decoder), (std::vector<Decoded>{Report(12, 40), Fn(3, kShift)}));
 
     decoder.ExpectCursorReport(true);
     decoder.Feed("x\x1b[1;2R\x1b[12;40R\x1b[1;2R");
-    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{Char('x'), Report(1, 2), Report(12, 40), Fn(3, kShift)}));
+    EXPECT_EQ(Drain(decoder), (std::vector<Decoded>{Char('x'), Report(1, 2), Report(12, 40), Fn(3, kShift)}));
     EXPECT_FALSE(decoder.HasPartial());
 
     decoder.ExpectCursorReport(true);
     decoder.Feed("\x1b[25;80R");
-    EXPECT_EQ(Drain(decoder), std::vector<KeyEvent>{Report(25, 80)});
+    EXPECT_EQ(Drain(decoder), std::vector<Decoded>{Report(25, 80)});
 }
 
 TEST(KeyDecoderCursorReport, CutReportKeepsTheExpectation) {
     KeyDecoder decoder;
     decoder.ExpectCursorReport(true);
     decoder.Feed("\x1b[12;4");
-    EXPECT_EQ(decoder.Next(), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder), std::nullopt);
     decoder.Feed("0R");
-    EXPECT_EQ(decoder.Next(), Report(12, 40));
+    EXPECT_EQ(DecodeOne(decoder), Decoded(Report(12, 40)));
 }
 
 TEST(KeyDecoderLongInput, EveryKeyOfALongReadIsDecoded) {
@@ -367,9 +367,9 @@ TEST(KeyDecoderLongInput, EveryKeyOfALongReadIsDecoded) {
     KeyDecoder decoder;
     decoder.Feed(bytes);
     int keys = 0;
-    while (auto event = decoder.Next()) {
+    while (auto event = DecodeOne(decoder)) {
         const KeyEvent expected[] = {Key(KeyCode::Up, kCtrl), Char('x'), Char(130)};
-        ASSERT_EQ(*event, expected[keys % 3]);
+        ASSERT_EQ(*event, Decoded(expected[keys % 3]));
         ++keys;
     }
     EXPECT_EQ(keys, 3 * kKeys);

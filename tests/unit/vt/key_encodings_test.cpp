@@ -5,8 +5,9 @@
 namespace terminal::vt::decode_test {
 namespace {
 
-KeyEvent ProtocolAnswer(int flags) { return KeyEvent::KeyboardProtocolReport(flags); }
-KeyEvent ModeAnswer(int mode, int value) { return KeyEvent::ModeReport(mode, value); }
+Decoded ProtocolAnswer(int flags) { return KeyboardProtocolReport{flags}; }
+Decoded ModeAnswer(int mode, int value) { return ModeReport{mode, value}; }
+Decoded CursorStyleAnswer(int style) { return CursorStyleReport{style}; }
 
 // xterm's modifyOtherKeys: CSI 27;modifiers;code ~, the code being the
 // character typed, Shift already applied; with formatOtherKeys CSI code;modifiers u.
@@ -214,7 +215,7 @@ const DecodeCase kSt[] = {
 };
 INSTANTIATE_TEST_SUITE_P(St, DecodeTest, testing::ValuesIn(kSt), CaseName);
 
-// What terminals answer, asked or not, as events of their own.
+// What terminals answer, asked or not, as answers, never keys.
 const DecodeCase kAnswers[] = {
     {"KeyboardProtocolFlags", "\x1b[?1u", {ProtocolAnswer(1)}},
     {"KeyboardProtocolOff", "\x1b[?0u", {ProtocolAnswer(0)}},
@@ -229,10 +230,27 @@ const DecodeCase kAnswers[] = {
      "a\x1b[?1u\x1b[?2026;2$yb\x1b[24;80Rc",
      {Char('a'), ProtocolAnswer(1), ModeAnswer(2026, 2), Char('b'), Report(24, 80), Char('c')}},
     {"AnsiModeIsNotTaken", "\x1b[4;2$yx", {Char('x')}},
+    {"CursorStyle", "\x1bP1$r2 q\x1b\\", {CursorStyleAnswer(2)}},
+    {"CursorStyleThenKey", "\x1bP1$r6 q\x1b\\x", {CursorStyleAnswer(6), Char('x')}},
+    {"CursorStyleNotUnderstood", "\x1bP0$r\x1b\\x", {Char('x')}},
+    {"OtherSettingIsNoCursorStyle", "\x1bP1$r0;1m\x1b\\x", {Char('x')}},
+    {"CursorStyleWithoutStyle", "\x1bP1$r q\x1b\\x", {Char('x')}},
+    {"CursorStyleCutByAKey", "\x1bP1$r2\x1b[Ax", {Key(KeyCode::Up), Char('x')}},
+    {"CursorStyleCutAtEnd", "\x1bP1$r2 q", {}},
     {"DeviceAttributesAreNotTaken", "\x1b[?62;22cx", {Char('x')}},
-    {"AfterTheProtocolAnswerCsiPIsF1", "\x1b[P\x1b[?1u\x1b[P", {Key(KeyCode::Delete), ProtocolAnswer(1), Fn(1)}},
 };
 INSTANTIATE_TEST_SUITE_P(Answers, DecodeTest, testing::ValuesIn(kAnswers), CaseName);
+
+// CSI P is the keyboard protocol's F1 once the terminal is known to have
+// the protocol, and st's Delete before: an answer alone does not tell.
+TEST(KeyDecoderKeyboardProtocol, CsiPIsF1OnceTheTerminalIsKnownToHaveTheProtocol) {
+    KeyDecoder decoder;
+    decoder.Feed("\x1b[P\x1b[?1u\x1b[P");
+    EXPECT_EQ(Drain(decoder), (std::vector<Decoded>{Key(KeyCode::Delete), ProtocolAnswer(1), Key(KeyCode::Delete)}));
+    decoder.SpeaksKeyboardProtocol();
+    decoder.Feed("\x1b[P");
+    EXPECT_EQ(Drain(decoder), std::vector<Decoded>{Fn(1)});
+}
 
 // A terminfo entry's key strings win where the tables read the bytes
 // otherwise; a single byte is the keyboard's own.

@@ -58,10 +58,11 @@ struct FedProbe {
     std::size_t wire_bytes;      // the probe's, the question's included
 };
 
-inline FedProbe FeedProbe(Renderer& renderer, ReplayTerminal& replay) {
+// The probe as it goes out with the first frame.
+inline FedProbe FeedProbe(Renderer& renderer, ReplayTerminal& replay, const Frame& first) {
     constexpr std::string_view kQuestion = KeyDecoder::kCursorPositionQuestion;
     std::string probe;
-    renderer.AppendRepeatProbe(kQuestion, probe);
+    renderer.AppendRepeatProbe(first, kQuestion, probe);
     const std::size_t question = probe.find(kQuestion);
     replay.Feed(probe.substr(0, question));
     FedProbe fed{replay.CursorReport(), replay.WireBytes() + kQuestion.size()};
@@ -71,9 +72,9 @@ inline FedProbe FeedProbe(Renderer& renderer, ReplayTerminal& replay) {
 }
 
 // A renderer for the terminal, with REP on where the probe finds it.
-inline Renderer RendererFor(const TerminalCase& terminal, bool utf8, ReplayTerminal& replay) {
+inline Renderer RendererFor(const TerminalCase& terminal, bool utf8, ReplayTerminal& replay, const Frame& first) {
     Renderer renderer(utf8, terminal.capabilities);
-    renderer.TakeRepeatProbeAnswer(FeedProbe(renderer, replay).answer);
+    renderer.TakeRepeatProbeAnswer(FeedProbe(renderer, replay, first).answer);
     EXPECT_EQ(renderer.Repeats(), terminal.repeats);
     return renderer;
 }

@@ -36,9 +36,9 @@ TEST_P(SessionBytesTest, EachScreenKeepsWithinItsBudget) {
     const TerminalCase xterm{"xterm-256color", {true, true, RowStart::LineFeed}, repeats};
     ReplayTerminal terminal(kFullSize, true, BehaviourOf(xterm));
     Renderer renderer(true, xterm.capabilities);
-    const FedProbe probe = FeedProbe(renderer, terminal);
-    std::size_t bytes = probe.wire_bytes;
     const auto screens = testing_support::SessionScreens();
+    const FedProbe probe = FeedProbe(renderer, terminal, screens.front().frame);
+    std::size_t bytes = probe.wire_bytes;
     for (std::size_t i = 0; i <= screens.size(); ++i) {
         const Budget& budget = kBudgets[i];
         SCOPED_TRACE(budget.screen);
@@ -57,11 +57,11 @@ TEST_P(SessionBytesTest, EachScreenKeepsWithinItsBudget) {
 TEST_P(SessionBytesTest, ALetterTypedAtTheEndOfANameCostsItsGlyph) {
     const TerminalCase xterm{"xterm-256color", {true, true, RowStart::LineFeed}, GetParam()};
     ReplayTerminal terminal(kFullSize, true, BehaviourOf(xterm));
-    Renderer renderer = RendererFor(xterm, true, terminal);
     // The title screen, the menu, the prompt, then a name typed: a, b, é, c.
     const std::vector<Frame> frames = testing_support::FramesShownFor(
         " 1ab\x82"
         "c");
+    Renderer renderer = RendererFor(xterm, true, terminal, frames.front());
     ASSERT_GE(frames.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i);

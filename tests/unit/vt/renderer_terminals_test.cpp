@@ -43,7 +43,7 @@ TEST_P(TerminalTest, RandomChangesAlwaysLeaveTheTerminalShowingTheFrame) {
             SCOPED_TRACE(testing::Message() << size.rows << "x" << size.columns << (utf8 ? " UTF-8" : " ASCII"));
             Frame frame;
             ReplayTerminal terminal(size, utf8, BehaviourOf(GetParam()));
-            Renderer renderer = RendererFor(GetParam(), utf8, terminal);
+            Renderer renderer = RendererFor(GetParam(), utf8, terminal, frame);
             PaintRandomly(frame, random, 1500);
             for (int step = 0; step < 40; ++step) {
                 SCOPED_TRACE(testing::Message() << "step " << step);
@@ -101,8 +101,8 @@ TEST_P(TerminalTest, BlankRunsAreErasedOrRepeatedOnlyWhereTheTerminalDoesIt) {
     for (const Size size : {kFullSize, Size{25, 132}}) {
         SCOPED_TRACE(testing::Message() << size.columns << " columns");
         ReplayTerminal replay(size, true, BehaviourOf(terminal));
-        Renderer renderer = RendererFor(terminal, true, replay);
         const Frame frame = BlankRuns();
+        Renderer renderer = RendererFor(terminal, true, replay, frame);
         const std::string out = Rendered(renderer, frame, size);
         replay.Feed(out);
         EXPECT_EQ(Difference(replay, frame, size, true), "");
@@ -127,7 +127,7 @@ TEST_P(TerminalTest, RowsFollowEachOtherWithoutCursorPositions) {
             frame.at(row, column) = {static_cast<std::uint8_t>('0' + row), 0x1E};
     for (int i = 0; i < 6 * kColumns; ++i) frame.painted.set(static_cast<std::size_t>(i));
     ReplayTerminal replay(kFullSize, true, BehaviourOf(terminal));
-    Renderer renderer = RendererFor(terminal, true, replay);
+    Renderer renderer = RendererFor(terminal, true, replay, frame);
     const std::string out = Rendered(renderer, frame);
     replay.Feed(out);
     EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
@@ -159,7 +159,7 @@ TEST_P(TerminalTest, ANormalForegroundAfterABrightOneShowsNormal) {
         frame.painted.set(kColumns + column - 1);
     }
     ReplayTerminal replay(kFullSize, true, BehaviourOf(terminal));
-    Renderer renderer = RendererFor(terminal, true, replay);
+    Renderer renderer = RendererFor(terminal, true, replay, frame);
     const std::string out = Rendered(renderer, frame);
     replay.Feed(out);
     EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");

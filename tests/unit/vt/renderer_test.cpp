@@ -212,9 +212,9 @@ TEST_P(SmallWindowSessionTest, EveryFrameIsShownShiftedToItsCursor) {
         SCOPED_TRACE(testing::Message() << size.rows << "x" << size.columns);
         std::mt19937 random(static_cast<unsigned>(size.rows * 1000 + size.columns));
         ReplayTerminal terminal(size, true, BehaviourOf(kind));
-        Renderer renderer = RendererFor(kind, true, terminal);
         Frame frame;
         PaintAll(frame, ' ', 0x1F);
+        Renderer renderer = RendererFor(kind, true, terminal, frame);
         for (int step = 0; step < 40; ++step) {
             SCOPED_TRACE(step);
             PaintRandomly(frame, random, step % 5 == 0 ? 400 : 12);
@@ -407,8 +407,10 @@ class RepeatProbeTest : public testing::TestWithParam<ProbeCase> {};
 
 TEST_P(RepeatProbeTest, RepeatsOnlyWhereTheCursorMovedTwoColumns) {
     Renderer renderer(true);
+    Frame title;
+    title.at(1, 1) = {176, 0x09};
     std::string probe;
-    renderer.AppendRepeatProbe("\x1b[6n", probe);
+    renderer.AppendRepeatProbe(title, "\x1b[6n", probe);
     EXPECT_EQ(probe, "\x1b[H\x1b[;94;40m\xe2\x96\x91\x1b[b\x1b[6n\r");
     renderer.TakeRepeatProbeAnswer(GetParam().answer);
     EXPECT_EQ(renderer.Repeats(), GetParam().repeats);
@@ -421,26 +423,44 @@ INSTANTIATE_TEST_SUITE_P(Answers, RepeatProbeTest,
                                          ProbeCase{"wrapped", std::pair{2, 1}, false},
                                          ProbeCase{"another row", std::pair{2, 3}, false}));
 
+// The probe's glyph is the one the frame it goes out with has at the top
+// left, in its colours: the frame has nothing left to paint there.
+TEST(RendererTest, TheProbeLeavesTheFramesOwnCellAtTheTopLeft) {
+    for (const Cell cell : {Cell{176, 0x09}, Cell{'A', 0x1E}, Cell{' ', 0x70}}) {
+        SCOPED_TRACE(int{cell.ch});
+        Frame frame;
+        frame.at(1, 1) = cell;
+        frame.painted.set(0);
+        Renderer renderer(true);
+        std::string probe;
+        renderer.AppendRepeatProbe(frame, "\x1b[6n", probe);
+        EXPECT_EQ(Rendered(renderer, frame), "\x1b[?25l");
+    }
+}
+
 TEST(RendererTest, NoRepeatsUntilTheProbeIsAnswered) { EXPECT_FALSE(Renderer(true).Repeats()); }
 
-// The answer comes after the first frame has gone out, whatever the probe left.
+// The answer comes after the first frame has gone out, whatever the probe
+// left. Its glyph is the frame's own at the top left, whatever the frame.
 TEST(RendererTest, TheFrameAfterTheProbeCoversWhatItWrote) {
     for (const bool repeats : {true, false}) {
-        SCOPED_TRACE(repeats ? "with REP" : "without REP");
-        Frame frame;
-        for (int column = 1; column <= kColumns; ++column) frame.at(1, column) = {176, 0x09};
-        for (int column = 0; column < kColumns; ++column) frame.painted.set(static_cast<std::size_t>(column));
-        ReplayTerminal replay(kFullSize, true, {repeats, RowStart::CarriageReturnLineFeed});
-        Renderer renderer(true);
-        const std::pair<int, int> answer = FeedProbe(renderer, replay).answer;
-        const std::string out = Rendered(renderer, frame);
-        replay.Feed(out);
-        renderer.TakeRepeatProbeAnswer(answer);
-        EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
-        // From the top left, where the probe left its glyph and the cursor: the
-        // rest of the row, once each, and no cursor position.
-        EXPECT_EQ(replay.WrittenCells(), kColumns) << out;
-        EXPECT_EQ(out.find('H'), std::string::npos) << out;
+        for (const Cell cell : {Cell{176, 0x09}, Cell{'A', 0x1E}, Cell{' ', 0x70}}) {
+            SCOPED_TRACE(testing::Message() << (repeats ? "with REP, " : "without REP, ") << int{cell.ch});
+            Frame frame;
+            for (int column = 1; column <= kColumns; ++column) frame.at(1, column) = cell;
+            for (int column = 0; column < kColumns; ++column) frame.painted.set(static_cast<std::size_t>(column));
+            ReplayTerminal replay(kFullSize, true, {repeats, RowStart::CarriageReturnLineFeed});
+            Renderer renderer(true);
+            const std::pair<int, int> answer = FeedProbe(renderer, replay, frame).answer;
+            const std::string out = Rendered(renderer, frame);
+            replay.Feed(out);
+            renderer.TakeRepeatProbeAnswer(answer);
+            EXPECT_EQ(Difference(replay, frame, kFullSize, true), "");
+            // From the top left, where the probe left its glyph and the cursor: the
+            // rest of the row, once each, and no cursor position.
+            EXPECT_EQ(replay.WrittenCells(), kColumns) << out;
+            EXPECT_EQ(out.find('H'), std::string::npos) << out;
+        }
     }
 }
 

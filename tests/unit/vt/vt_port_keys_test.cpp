@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decode_test.h"
@@ -23,6 +24,18 @@ struct PortKeysCase {
 };
 
 void PrintTo(const PortKeysCase& c, std::ostream* out) { *out << c.name; }
+
+// Each byte of ASCII text as the key it types.
+std::vector<KeyEvent> Typed(std::string_view text) {
+    std::vector<KeyEvent> keys;
+    for (const char c : text) keys.push_back(Char(static_cast<unsigned char>(c)));
+    return keys;
+}
+
+std::vector<KeyEvent> operator+(std::vector<KeyEvent> keys, const std::vector<KeyEvent>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
 
 class PortKeysTest : public testing::TestWithParam<PortKeysCase> {};
 
@@ -78,20 +91,22 @@ INSTANTIATE_TEST_SUITE_P(
         PortKeysCase{"CtrlCInEveryEncoding",
                      {"\x03\x1b[27;5;99~\x1b[99;5u\x1b[99;6u\x1b[99;5:2u\x1b[99;69u"},
                      {Char(3), Char(3), Char(3), Char(3), Char(3), Char(3)}},
-        PortKeysCase{"EscThenALetterInTheNextRead", {"ABC\x1b", "Y"}, Text("ABC") + std::vector{kEsc, Char('Y')}},
-        PortKeysCase{"EscAndANewNameInOneRead", {"OLDNAME\x1bNEW"}, Text("OLDNAME") + std::vector{kEsc} + Text("NEW")},
+        PortKeysCase{"EscThenALetterInTheNextRead", {"ABC\x1b", "Y"}, Typed("ABC") + std::vector{kEsc, Char('Y')}},
+        PortKeysCase{
+            "EscAndANewNameInOneRead", {"OLDNAME\x1bNEW"}, Typed("OLDNAME") + std::vector{kEsc} + Typed("NEW")},
         PortKeysCase{"EscInTheKeyboardProtocolNeedsNoPause",
                      {"OLDNAME\x1b[27uNEW\x1b[13u"},
-                     Text("OLDNAME") + std::vector{kEsc} + Text("NEW") + std::vector{kEnter}},
+                     Typed("OLDNAME") + std::vector{kEsc} + Typed("NEW") + std::vector{kEnter}},
         PortKeysCase{"ReportsAndStringsAmongLetters",
                      {"AB\x1b[M X/\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\\x1b_a\x1b\\C"},
-                     Text("ABC")},
-        PortKeysCase{"AnswersAmongLetters", {"AB\x1b[?1u\x1b[?2026;2$y\x1b[12;40RC"}, Text("ABC")},
-        PortKeysCase{
-            "ModifyOtherKeysName", {"\x1b[27;2;78~e\x1b[27;2;87~", "\x1b[27;5;13~"}, Text("NeW") + std::vector{kEnter}},
+                     Typed("ABC")},
+        PortKeysCase{"AnswersAmongLetters", {"AB\x1b[?1u\x1b[?2026;2$y\x1b[12;40RC"}, Typed("ABC")},
+        PortKeysCase{"ModifyOtherKeysName",
+                     {"\x1b[27;2;78~e\x1b[27;2;87~", "\x1b[27;5;13~"},
+                     Typed("NeW") + std::vector{kEnter}},
         PortKeysCase{"KeyboardProtocolName",
                      {"\x1b[110;2u\x1b[110;2:3u\x1b[101u\x1b[119:87;2u", "\x1b[13u"},
-                     Text("NeW") + std::vector{kEnter}},
+                     Typed("NeW") + std::vector{kEnter}},
         PortKeysCase{"KeyboardProtocolText",
                      {"\x1b[99;2;67u\x1b[97;;225u\x1b[102u\x1b[57414u"},
                      {Char('C'), Char(0xA0), Char('f'), kEnter}},
@@ -99,10 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\x1b[57400u", "\x1b[57423u", "\x1b[57418u", "\x1b[57426u", "\x1b[57424u"},
                      {Char('1'), Key(KeyCode::Home), Key(KeyCode::Right), Key(KeyCode::Delete), Key(KeyCode::End)}},
         PortKeysCase{"KeyboardProtocolAltLetter", {"\x1b[98;3u"}, {Char('b', kAlt)}},
-        PortKeysCase{"OutsideUtf8NoCharacterBeyondAscii",
-                     {"caf\xC3\xA9", "", "x\xE9y"},
-                     Text("caf") + std::vector{NotInCodePage()} + Text("x") + std::vector{NotInCodePage()} + Text("y"),
-                     false},
+        PortKeysCase{
+            "OutsideUtf8NoCharacterBeyondAscii",
+            {"caf\xC3\xA9", "", "x\xE9y"},
+            Typed("caf") + std::vector{NotInCodePage()} + Typed("x") + std::vector{NotInCodePage()} + Typed("y"),
+            false},
         PortKeysCase{"TheTerminalsKeyString", {"\x1b[224z"}, {Fn(1)}, true, {{"\x1b[224z", Fn(1)}}},
         PortKeysCase{"NoKeyWithoutTheKeyString", {"\x1b[224z"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });

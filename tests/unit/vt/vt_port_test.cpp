@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fake_terminal.h"
+#include "key_event_print.h"
 #include "occurrences.h"
 #include "terminal/vt/key_decoder.h"
 #include "terminal/vt/modes.h"
@@ -15,7 +16,7 @@ namespace {
 using fake::FakeTerminal;
 using testing_support::Count;
 
-constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p";
+constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p\x1bP$q q\x1b\\";
 constexpr std::string_view kKeyboardAnswer = "\x1b[?0u";
 constexpr std::string_view kSynchronizedAnswer = "\x1b[?2026;2$y";
 constexpr std::string_view kNoRepeats = "\x1b[1;2R";
@@ -59,11 +60,11 @@ TEST(VtPortTest, AnswersAreNeverKeysAndTheKeyboardProtocolIsPushedAtOnce) {
     EXPECT_EQ(typed, "abc");
     EXPECT_EQ(Count(terminal.output, kKeyboardPush), 1u);
     // What a crash or a stop would write, once a frame may be held: the frame
-    // ended, the push taken back, the terminal's own colours.
+    // ended, the push taken back, the terminal's own colours and cursor shape.
     const Frame next = RowFrame('B');
     port.Show(next);
     EXPECT_EQ(terminal.given_back_at_once,
-              std::string(kSynchronizedEnd) + std::string(kKeyboardPop) + std::string(kGivenBackAtOnce));
+              std::string(kSynchronizedEnd) + std::string(kKeyboardPop) + std::string(kGivenBackAtOnce) + "\x1b[0 q");
 }
 
 TEST(VtPortTest, AroundACommandTheKeyboardProtocolIsPoppedAndPushedAgain) {
@@ -104,6 +105,158 @@ TEST(VtPortTest, ACommandStartedAtOnceWaitsForTheAnswersStillToCome) {
     std::string typed;
     for (KeyEvent key; port.NextKey(key, -1).outcome == Outcome::Done;) typed += static_cast<char>(key.ch);
     EXPECT_EQ(typed, "123");
+}
+
+// After the cursor report, which answers the last question, a terminal's
+// answer typed or pasted is no answer: it switches nothing on, and the keys
+// around it are read as they were.
+TEST(VtPortTest, AnAnswerAfterTheCursorReportSwitchesNothing) {
+    for (const std::string_view late : {kKeyboardAnswer, kSynchronizedAnswer}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(late)));
+        FakeTerminal terminal;
+        VtPort& port = terminal.Port();
+        terminal.interactive = true;
+        const Frame frame = RowFrame('A');
+        port.Show(frame);
+        terminal.Type(std::string(kNoRepeats) + "a" + std::string(late) + "\x1b[P");
+        KeyEvent key;
+        ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+        EXPECT_EQ(key, KeyEvent::Char('a'));
+        ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+        EXPECT_EQ(key, KeyEvent::Key(KeyCode::Delete)) << "st's Delete, not the keyboard protocol's F1";
+        port.Run("obcmdf", {});
+        const Frame next = RowFrame('B');
+        port.Show(next);
+        EXPECT_EQ(Count(terminal.output, kKeyboardPush), 0u);
+        EXPECT_EQ(Count(terminal.output, "\x1b[="), 0u);
+        EXPECT_EQ(Count(terminal.output, kSynchronizedBegin), 0u);
+    }
+}
+
+// A cursor report that comes after the probe's answer says nothing of REP.
+TEST(VtPortTest, ALateCursorReportLeavesRepAsTheProbeFoundIt) {
+    FakeTerminal terminal;
+    VtPort& port = terminal.Port();
+    terminal.interactive = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    terminal.Type("\x1b[1;3R\x1b[5;5Ra");
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char('a'));
+    const Frame next = RowFrame('B');
+    port.Show(next);
+    EXPECT_EQ(Count(terminal.output, "B\x1b[79b"), 1u) << terminal.output;
+}
+
+// With no keyboard protocol switched on, a lone Esc is told from a sequence
+// by the time limit, whatever was pasted before it.
+TEST(VtPortTest, ALoneEscAfterAnUnaskedKeyboardAnswerIsTheEscKey) {
+    FakeTerminal terminal;
+    VtPort& port = terminal.Port();
+    terminal.interactive = true;
+    terminal.input_stays_open = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    terminal.Type(std::string(kNoRepeats) + std::string(kKeyboardAnswer) + "\x1b");
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, 1000).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char(kEscape));
+}
+
+// A second answer to the same question changes nothing.
+TEST(VtPortTest, AnAnswerIsTakenOnce) {
+    FakeTerminal terminal;
+    VtPort& port = terminal.Port();
+    terminal.interactive = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    terminal.Type(std::string(kKeyboardAnswer) + "\x1b[?31u" + std::string(kSynchronizedAnswer) + "\x1b[?2026;0$y" +
+                  std::string(kNoRepeats));
+    port.Run("obcmdf", {});
+    const std::size_t after_run = terminal.output.size();
+    const Frame next = RowFrame('B');
+    port.Show(next);
+    const std::string after = terminal.output.substr(after_run);
+    EXPECT_EQ(Count(after, "\x1b[=31u"), 0u) << after;
+    EXPECT_EQ(Count(after, kSynchronizedBegin), 1u) << after;
+}
+
+// At row 1 the cursor report is also xterm's Alt-F3: once the probe was
+// answered, it is the key, and says nothing of REP.
+TEST(VtPortTest, ARowOneReportAfterTheProbeIsAKey) {
+    FakeTerminal terminal;
+    VtPort& port = terminal.Port();
+    terminal.interactive = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    terminal.Type(std::string(kNoRepeats) + "\x1b[1;3R");
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Fn(3, false, true));
+    const Frame next = RowFrame('B');
+    port.Show(next);
+    EXPECT_EQ(Count(terminal.output, "B\x1b[79b"), 0u);
+}
+
+// The cursor shape the terminal said it had at start is what it is given
+// back with: inside the launcher, around every tool and at the end; the
+// terminal's default only where it did not say.
+TEST(VtPortTest, TheCursorShapeFoundIsPutBack) {
+    struct Case {
+        std::string_view answer;
+        std::string_view shape;
+    };
+    for (const Case& c :
+         {Case{"\x1bP1$r2 q\x1b\\", "\x1b[2 q"}, Case{"\x1bP0$r\x1b\\", "\x1b[0 q"}, Case{"", "\x1b[0 q"}}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.answer)));
+        FakeTerminal terminal;
+        VtPort& port = terminal.Port();
+        terminal.interactive = true;
+        const Frame frame = RowFrame('A');
+        port.Show(frame);
+        terminal.Type(std::string(c.answer) + std::string(kNoRepeats));
+        KeyEvent key;
+        port.NextKey(key, 0);
+        Frame editing = RowFrame('A');
+        editing.cursor_visible = true;
+        editing.cursor_shape = CursorShape::Underline;
+        port.Show(editing);
+        port.Show(frame);
+        const std::size_t before_run = terminal.output.size();
+        port.Run("obcmdf", {});
+        port.Show(editing);
+        EXPECT_NE(terminal.output.find(std::string(kModesAfterCommand) + std::string(c.shape), before_run),
+                  std::string::npos);
+        port.Release(frame);
+        // Back from the underline, after the tool, and at the end.
+        EXPECT_EQ(Count(terminal.output, c.shape), 3u) << terminal.output;
+        EXPECT_EQ(Count(terminal.output, "\x1b[0 q"), c.shape == "\x1b[0 q" ? 3u : 0u);
+        EXPECT_TRUE(terminal.given_back_at_once.ends_with(c.shape)) << terminal.given_back_at_once;
+    }
+}
+
+// Keys wait in the port's queue alone: one looked at stays there, behind
+// the answers taken on the way, until it is taken.
+TEST(VtPortTest, AKeyLookedAtStaysForTheNextKey) {
+    FakeTerminal terminal;
+    VtPort& port = terminal.Port();
+    terminal.interactive = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    terminal.Type("a" + std::string(kKeyboardAnswer) + std::string(kNoRepeats) + "\x1b[Ab");
+    EXPECT_EQ(port.PeekKey(), std::nullopt) << "nothing is read to look";
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char('a'));
+    EXPECT_EQ(port.PeekKey(), KeyEvent::Key(KeyCode::Up));
+    EXPECT_EQ(port.PeekKey(), KeyEvent::Key(KeyCode::Up));
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Key(KeyCode::Up));
+    EXPECT_EQ(port.PeekKey(), KeyEvent::Char('b'));
+    ASSERT_EQ(port.NextKey(key, 0).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char('b'));
+    EXPECT_EQ(port.PeekKey(), std::nullopt);
 }
 
 TEST(VtPortTest, FramesAreSynchronizedWhereTheTerminalKnowsHow) {
