@@ -32,6 +32,8 @@ public:
     terminal::Size size;
     bool interactive = false;
     bool utf8 = true;
+    // Clicks asked for and read, as without --no-mouse.
+    bool mouse = true;
     terminal::vt::Capabilities capabilities;
     std::vector<terminal::vt::KeyString> key_strings;
     bool modes_restored = false;
@@ -104,7 +106,7 @@ public:
 
 private:
     terminal::vt::VtPort& Vt() {
-        if (!vt_) vt_.emplace(static_cast<FakeTerminal&>(*this), static_cast<FakeTerminal&>(*this));
+        if (!vt_) vt_.emplace(static_cast<FakeTerminal&>(*this), static_cast<FakeTerminal&>(*this), mouse);
         return *vt_;
     }
 

@@ -14,7 +14,7 @@ struct PosixTerminal {
 
 class PosixPort final : private PosixTerminal, public vt::VtPort {
 public:
-    PosixPort() : VtPort(tty, host) {}
+    PosixPort() : VtPort(tty, host, true) {}
 
     // Ends the process by the terminating signal that arrived.
     [[noreturn]] void EndTerminated() { host.EndBySignal(); }

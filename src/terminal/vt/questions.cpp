@@ -21,6 +21,8 @@ constexpr int kModeReset = 2;
 void Questions::Ask(Renderer& renderer, std::string& out) {
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
+    mouse_ = mouse_wanted_;
+    MouseOn(out);
     renderer.AppendRepeatProbe(KeyDecoder::kCursorPositionQuestion, out);
     awaiting_ = true;
 }
@@ -50,7 +52,15 @@ void Questions::Push(std::string& out) {
     pushed_ = true;
 }
 
+void Questions::MouseOn(std::string& out) {
+    if (!mouse_) return;
+    out += kMouseOn;
+    mouse_on_ = true;
+}
+
 void Questions::HandOver(std::string& out) {
+    if (mouse_on_) out += kMouseOff;
+    mouse_on_ = false;
     if (!pushed_) return;
     out += kKeyboardPop;
     pushed_ = false;
@@ -59,21 +69,24 @@ void Questions::HandOver(std::string& out) {
 void Questions::TakeBack(std::string& out) {
     out += kModesAfterCommand;
     if (synchronized_) out += kSynchronizedEnd;
+    MouseOn(out);
     if (!keyboard_protocol_) return;
     out += kKeyboardPopAll;
     if (keyboard_flags_found_ != 0) out += "\x1b[=" + std::to_string(keyboard_flags_found_) + "u";
     Push(out);
 }
 
-// The stop gave back what was pushed.
+// The stop gave back what was pushed, and the mouse.
 void Questions::Resume(std::string& out) {
     if (pushed_) out += kKeyboardPush;
+    if (mouse_on_) out += kMouseOn;
 }
 
 std::string Questions::GivenBackAtOnce() const {
     std::string bytes;
     if (synchronized_) bytes += kSynchronizedEnd;
     if (pushed_) bytes += kKeyboardPop;
+    if (mouse_on_) bytes += kMouseOff;
     bytes += kGivenBackAtOnce;
     return bytes;
 }

@@ -11,9 +11,14 @@ namespace terminal::vt {
 
 class Questions {
 public:
+    // mouse: mouse reports are asked for with the questions, and given back
+    // and taken again with the keyboard protocol.
+    explicit Questions(bool mouse) : mouse_wanted_(mouse) {}
+
     // Appends the questions: the keyboard protocol's flags, whether
     // synchronized output is known, and last the probe for REP with its
-    // cursor question, whose answer then comes after the others.
+    // cursor question, whose answer then comes after the others. The mouse
+    // reports go on before the probe.
     void Ask(Renderer& renderer, std::string& out);
     // Answers are still to come: those of every question asked.
     bool Awaiting() const { return awaiting_; }
@@ -36,7 +41,11 @@ public:
 
 private:
     void Push(std::string& out);
+    void MouseOn(std::string& out);
 
+    const bool mouse_wanted_;
+    bool mouse_ = false;  // asked for
+    bool mouse_on_ = false;
     bool awaiting_ = false;
     bool keyboard_protocol_ = false;
     int keyboard_flags_found_ = 0;

@@ -23,11 +23,12 @@ int Left(Clock::time_point deadline, int timeout_ms) {
 
 }  // namespace
 
-VtPort::VtPort(ByteStream& stream, Host& host)
+VtPort::VtPort(ByteStream& stream, Host& host, bool mouse)
     : stream_(stream),
       host_(host),
       renderer_(host.Utf8(), host.TerminalCapabilities()),
       decoder_(host.Utf8(), host.KeyStrings()),
+      questions_(mouse),
       size_(stream.WindowSize()) {}
 
 Result VtPort::Write(const std::string& bytes) {
@@ -175,8 +176,8 @@ RunResult VtPort::Run(const std::string& program, const std::vector<std::string>
     AwaitAnswers();
     // The command starts in the colours of the clear, and with the terminal's own keys.
     std::string before = std::exchange(pending_, {});
-    if (shown_ != nullptr) renderer_.SetColours(shown_->cleared_in, before);
     questions_.HandOver(before);
+    if (shown_ != nullptr) renderer_.SetColours(shown_->cleared_in, before);
     Write(before);
     shown_ = nullptr;
     const RunResult run = host_.RunCommand(program, arguments);

@@ -20,8 +20,9 @@ namespace terminal::vt {
 
 class VtPort : public Port {
 public:
-    // The host's settings are read at once; nothing is written before the first frame.
-    VtPort(ByteStream& stream, Host& host);
+    // The host's settings are read at once; nothing is written before the
+    // first frame. mouse: clicks are asked for and read.
+    VtPort(ByteStream& stream, Host& host, bool mouse);
 
     Result Show(const Frame& frame) override;
     void Bell() override { bell_ = true; }

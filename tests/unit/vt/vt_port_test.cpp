@@ -56,11 +56,45 @@ TEST(VtPortTest, AnswersAreNeverKeysAndTheKeyboardProtocolIsPushedAtOnce) {
     EXPECT_EQ(typed, "abc");
     EXPECT_EQ(Count(port.output, kKeyboardPush), 1u);
     // What a crash or a stop would write, once a frame may be held: the frame
-    // ended, the push taken back, the terminal's own colours.
+    // ended, the push taken back, the mouse off, the terminal's own colours.
     const Frame next = RowFrame('B');
     port.Show(next);
-    EXPECT_EQ(port.given_back_at_once,
-              std::string(kSynchronizedEnd) + std::string(kKeyboardPop) + std::string(kGivenBackAtOnce));
+    EXPECT_EQ(port.given_back_at_once, std::string(kSynchronizedEnd) + std::string(kKeyboardPop) +
+                                           std::string(kMouseOff) + std::string(kGivenBackAtOnce));
+}
+
+TEST(VtPortTest, MouseReportsAreOnWhileKeysAreReadAndOffAroundACommandAndAtTheEnd) {
+    struct Case {
+        const char* name;
+        bool interactive;
+        bool mouse;
+    };
+    for (const Case& c :
+         {Case{"a terminal", true, true}, Case{"--no-mouse", true, false}, Case{"output elsewhere", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const bool reports = c.interactive && c.mouse;
+        FakePort port;
+        port.interactive = c.interactive;
+        port.mouse = c.mouse;
+        const Frame frame = RowFrame('A');
+        port.Show(frame);
+        EXPECT_EQ(port.output.starts_with(std::string(kQuestions) + std::string(kMouseOn)), reports) << port.output;
+        EXPECT_EQ(port.given_back_at_once.find(kMouseOff) != std::string::npos, reports);
+        const std::size_t before_run = port.output.size();
+        port.Run("obcmdf", {});
+        // Off before the command, and nothing is written while it runs.
+        EXPECT_EQ(port.output.find(kMouseOff, before_run) != std::string::npos, reports) << port.output;
+        EXPECT_EQ(port.given_back_at_once.find(kMouseOff), std::string::npos);
+        const std::size_t after_run = port.output.size();
+        port.Show(frame);
+        const std::string after = port.output.substr(after_run);
+        EXPECT_EQ(after.find(kMouseOn) != std::string::npos, reports) << after;
+        EXPECT_LT(after.find(kModesAfterCommand), after.find(kMouseOn)) << after;
+        port.Release(frame);
+        EXPECT_EQ(port.output.ends_with(kMouseOff), reports) << port.output;
+        EXPECT_EQ(Count(port.output, kMouseOn), reports ? 2u : 0u);
+        EXPECT_EQ(Count(port.output, kMouseOff), reports ? 2u : 0u);
+    }
 }
 
 TEST(VtPortTest, AroundACommandTheKeyboardProtocolIsPoppedAndPushedAgain) {
