@@ -79,6 +79,9 @@ void RequireConsistent(const KeyEvent& event, bool report_expected) {
     case KeyEvent::Kind::NotInCodePage:
         Require(no_key && no_position && no_answer && event.ch == 0, "character not in the code page");
         break;
+    case KeyEvent::Kind::Click:
+        Require(no_key && no_answer && event.ch == 0 && event.row >= 1 && event.column >= 1, "click");
+        break;
     case KeyEvent::Kind::CursorReport:
         // Row 1 is also modified F3, unless a report is awaited.
         Require(event.row >= 1 && event.column >= 1 && (event.row > 1 || report_expected) && no_answer,

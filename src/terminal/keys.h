@@ -36,6 +36,7 @@ struct KeyEvent {
         Character,               // ch holds the CP437 code (control characters included)
         Special,                 // code (and function) says which key
         NotInCodePage,           // a typed character code page 437 has no code for
+        Click,                   // the first mouse button clicked at row, column of the picture
         CursorReport,            // answer to a cursor position question: row, column
         KeyboardProtocolReport,  // answer to the keyboard protocol question: keyboard_flags
         ModeReport,              // answer to a DEC private mode question: mode, mode_value
@@ -76,6 +77,13 @@ struct KeyEvent {
     static KeyEvent NotInCodePage() {
         KeyEvent e;
         e.kind = Kind::NotInCodePage;
+        return e;
+    }
+    static KeyEvent Click(int row, int column) {
+        KeyEvent e;
+        e.kind = Kind::Click;
+        e.row = row;
+        e.column = column;
         return e;
     }
     static KeyEvent Report(int row, int column) {

@@ -1,10 +1,21 @@
 """The mouse: reports asked for while the menu reads keys and never while a
-tool has the terminal."""
+tool has the terminal; a click of the first button is the key of what it hits."""
 import os
 import unittest
 
+import faultkit
+import pictures
 from faultkit import MOUSE_MODES
-from test_faults import FaultTest
+from test_faults import COMPILE_PROMPT, FaultTest
+
+
+def click(row, column, button=0):
+    """A press and a release at the window's row and column, in SGR's form."""
+    at = f"{button};{column};{row}"
+    return f"\x1b[<{at}M\x1b[<{at}m"
+
+
+WHEEL_DOWN = "\x1b[<65;40;10M"
 
 
 def mouse_on(session):
@@ -27,6 +38,51 @@ class MouseModesTest(FaultTest):
         open(go, "w").close()
         self.wait_for_pause(session)
         self.assertTrue(mouse_on(session), "mouse reports not asked for again after the tool")
+        self.leave_pause(session)
+        self.leave(session)
+
+
+class ClickTest(FaultTest):
+    def test_a_click_on_the_title_screen_an_item_and_the_pause(self):
+        session = self.run_obmenu()
+        pictures.wait_for_picture(session, pictures.title_screen())
+        session.send(click(3, 70))
+        pictures.wait_for_picture(session, pictures.first_menu())
+        session.send(click(10, 60))
+        self.wait_for_pause(session)
+        self.assertEqual(self.tools.calls(), [["obcmdf"]])
+        session.send(click(24, 1))
+        pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+        session.send(click(15, 17))
+        self.assertEqual(session.wait_exit(), 0)
+        self.assert_given_back(session)
+        self.assertEqual(self.tools.calls(), [["obcmdf"]])
+
+    def test_a_click_beside_the_items_the_wheel_and_other_buttons_do_nothing_and_paint_nothing(self):
+        session = self.at_menu()
+        written = len(session.output)
+        for row, column, button in [(14, 40, 0), (7, 40, 0), (10, 15, 0), (10, 65, 0), (2, 40, 0), (10, 40, 1),
+                                    (10, 40, 2)]:
+            session.send(click(row, column, button))
+        session.send(WHEEL_DOWN)
+        session.settle()
+        self.assertEqual(bytes(session.output[written:]), b"")
+        self.assertEqual(self.tools.calls(), [])
+        self.leave(session)
+
+    def test_a_click_in_a_prompt_moves_the_cursor_within_the_name(self):
+        session = self.at_menu()
+        faultkit.open_prompt(session, "2", "PAYROLL")
+        session.send(click(21, 20))
+        session.wait_for(lambda: session.cursor()[:2] == (21, 20))
+        session.send("X")
+        session.wait_for(lambda: "PAYXOLL" in session.row_text(21))
+        session.send(click(21, 60) + "S" + click(20, 18) + click(9, 40) + "E")
+        session.wait_for(lambda: "PAYXOLLSE" in session.row_text(21))
+        self.assertIn(COMPILE_PROMPT, session.row_text(20))
+        session.send("\r")
+        self.wait_for_pause(session)
+        self.assertEqual(self.tools.calls(), [["compile", "PAYXOLLSE"]])
         self.leave_pause(session)
         self.leave(session)
 

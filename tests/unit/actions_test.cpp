@@ -107,6 +107,60 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"obedit", "A.OBA"}, {"obcmdf"}, {"ob2dll", "B.obc", "C.DLL"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first button clicked at row and column, as terminals report it in
+// SGR's form: the press, then the release.
+std::string Click(int row, int column) {
+    const std::string at = std::to_string(column) + ";" + std::to_string(row);
+    return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
+const std::string kInsert = "\x1b[2~";
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, CommandLineTest,
+    testing::Values(
+        CommandCase{"OnAnItemsRowThenAtThePause", Click(10, 40) + Click(1, 1), {{"obcmdf"}}},
+        CommandCase{
+            "AtEitherEndOfTheRowInsideThePanel", Click(10, 16) + " " + Click(10, 64) + " ", {{"obcmdf"}, {"obcmdf"}}},
+        CommandCase{
+            "OnEachItem",
+            Click(8, 20) + "A\r " + Click(9, 20) + "B\r " + Click(11, 20) + "C\rD\r " + Click(12, 20) + "E\r " +
+                Click(13, 20) + "F\r ",
+            {{"obedit", "A.OBA"}, {"compile", "B"}, {"ob2dll", "C.obc", "D.DLL"}, {"obdb", "E"}, {"obedit", "F.MSG"}}},
+        CommandCase{
+            "OffTheItems",
+            Click(10, 15) + Click(10, 65) + Click(14, 40) + Click(7, 40) + Click(16, 40) + Click(2, 40) + Click(8, 81),
+            {}},
+        CommandCase{"OtherButtonsTheWheelAPressAndMotion",
+                    "\x1b[<2;40;10M\x1b[<2;40;10m\x1b[<1;40;10M\x1b[<1;40;10m\x1b[<64;40;10M\x1b[<65;40;10M"
+                    "\x1b[<0;40;10M\x1b[<32;40;10M",
+                    {}},
+        CommandCase{"InANameMovesTheCursorAndEndsInsertMode",
+                    "1" + kInsert + "ABCD" + Click(21, 18) + "x\r ",
+                    {{"obedit", "AxCD.OBA"}}},
+        CommandCase{
+            "BeforeOrPastTheName", "1AB" + Click(21, 10) + "Z" + Click(21, 70) + "C\r ", {{"obedit", "ZBC.OBA"}}},
+        CommandCase{
+            "OffTheInputRow", "1AB" + Click(20, 18) + Click(8, 40) + Click(22, 17) + "C\r ", {{"obedit", "ABC.OBA"}}},
+        CommandCase{"InTheSecondName", "4A\rBCD" + Click(21, 12) + "Z\r ", {{"ob2dll", "A.obc", "ZCD.DLL"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ActionsTest, AClickOnTheTitleScreenOpensTheMenuAndOneOnExitEnds) {
+    FakePort port;
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(Click(5, 5) + "3 " + Click(15, 30) + "3"), 0);
+    EXPECT_EQ(Calls(port), std::vector<Call>{{"obcmdf"}});
+}
+
+TEST(ActionsTest, WithNoMouseAClickIsNothing) {
+    FakePort port;
+    port.mouse = false;
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run("t" + Click(10, 40) + "1AB" + Click(21, 17) + "C\r x"), 0);
+    const std::vector<Call> calls = {{"obedit", "ABC.OBA"}};
+    EXPECT_EQ(Calls(port), calls);
+}
+
 TEST(ActionsTest, XOnTheTitleScreenOnlyOpensTheMenu) {
     FakePort port;
     LauncherRun program(port);

@@ -156,6 +156,7 @@ private:
 
     std::optional<KeyEvent> CsiEvent(const Parameters& parameters, unsigned char final) {
         if (parameters.Marker() == '?') return Answer(parameters, final);
+        if (parameters.Marker() == '<') return Click(parameters, final);
         if (!parameters.Plain()) return std::nullopt;
         if (final == 'R') {
             if (auto report = CursorReport(parameters)) return report;
@@ -179,6 +180,18 @@ private:
             return KeyEvent::ModeReport(parameters[0], parameters[1]);
         }
         return std::nullopt;
+    }
+
+    // CSI < button ; column ; row M or m, an SGR mouse report of a press or
+    // a release: the first button's release is a click, with Shift, Alt or
+    // Ctrl held or not. Other buttons, the wheel and motion are nothing.
+    static std::optional<KeyEvent> Click(const Parameters& parameters, unsigned char final) {
+        constexpr int kModifiers = 4 | 8 | 16;
+        if (final != 'm' || !parameters.Intermediates().empty() || parameters.Count() != 3 ||
+            !parameters.Within({1, 1, 1}))
+            return std::nullopt;
+        if ((parameters[0] & ~kModifiers) != 0 || parameters[1] < 1 || parameters[2] < 1) return std::nullopt;
+        return KeyEvent::Click(parameters[2], parameters[1]);
     }
 
     // CSI row ; column R. Row 1 is also xterm's modified F3, CSI 1 ; m R:

@@ -43,7 +43,9 @@ public:
     // gives what it can: a lone ESC is the Esc key, a cut escape sequence
     // or string is dropped, a cut UTF-8 character is not in the code page.
     // Unknown sequences, mouse reports and the strings terminals send (OSC,
-    // DCS, APC, PM, SOS) are consumed whole and give no event. The answers
+    // DCS, APC, PM, SOS) are consumed whole and give no event, but for the
+    // release of the first button in an SGR report, a click at the window's
+    // row and column. The answers
     // to the cursor position, keyboard protocol and mode questions are
     // events of their own kinds, asked for or not.
     std::optional<KeyEvent> Next(Tail tail = Tail::Wait);

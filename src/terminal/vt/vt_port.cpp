@@ -1,5 +1,6 @@
 #include "terminal/vt/vt_port.h"
 
+#include "terminal/view.h"
 #include "terminal/vt/modes.h"
 
 namespace terminal::vt {
@@ -29,6 +30,7 @@ VtPort::VtPort(ByteStream& stream, Host& host, bool mouse)
       renderer_(host.Utf8(), host.TerminalCapabilities()),
       decoder_(host.Utf8(), host.KeyStrings()),
       questions_(mouse),
+      mouse_(mouse),
       size_(stream.WindowSize()) {}
 
 Result VtPort::Write(const std::string& bytes) {
@@ -101,8 +103,22 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
     }
 }
 
+// A click is at the window's cell: the picture's there is further by the
+// shift it is shown with.
+KeyEvent VtPort::InPicture(KeyEvent click) const {
+    if (shown_ == nullptr) return click;
+    const ViewShift shift = ViewFor(*shown_, size_);
+    click.row += shift.rows;
+    click.column += shift.columns;
+    return click;
+}
+
 std::optional<KeyEvent> VtPort::Decode(KeyDecoder::Tail tail) {
     while (auto decoded = decoder_.Next(tail)) {
+        if (decoded->kind == KeyEvent::Kind::Click) {
+            if (mouse_) return InPicture(*decoded);
+            continue;
+        }
         if (!decoded->IsReport()) return decoded;
         questions_.Take(*decoded, renderer_, pending_);
     }

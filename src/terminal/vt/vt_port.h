@@ -48,6 +48,7 @@ private:
     Result WritePending();
     // Reads more input into the decoder, repainting on a window change.
     Result Fill(int timeout_ms, bool& got_input);
+    KeyEvent InPicture(KeyEvent click) const;
     // The next key of the decoder; answers are taken on the way.
     std::optional<KeyEvent> Decode(KeyDecoder::Tail tail);
     bool TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail);
@@ -60,6 +61,7 @@ private:
     Renderer renderer_;
     KeyDecoder decoder_;
     Questions questions_;
+    const bool mouse_;
     Size size_;
     std::optional<Clock::time_point> asked_at_;
     const Frame* shown_ = nullptr;  // repainted on a window change; none while a command has the terminal
