@@ -5,11 +5,16 @@
 
 namespace cli {
 
+// What the options set for the run.
+struct Settings {
+    bool mouse = true;  // --no-mouse: no clicks asked for or read
+};
+
 // Answers -h/--help or -V/--version on `out`, or refuses any other
 // argument on standard error, and gives the exit status; gives nothing when
 // the menu is to start. Options count in the order given, as getopt takes
 // them: an option before an argument that is no option is answered, and
-// "--" ends the options.
-std::optional<int> AnswerOptions(int argc, const char* const argv[], std::FILE* out);
+// "--" ends the options. Puts the settings for the run in `settings`.
+std::optional<int> AnswerOptions(int argc, const char* const argv[], std::FILE* out, Settings& settings);
 
 }  // namespace cli

@@ -1,11 +1,13 @@
 """The mouse: reports asked for while the menu reads keys and never while a
 tool has the terminal; a click of the first button is the key of what it hits."""
 import os
+import re
 import unittest
 
 import faultkit
 import pictures
 from faultkit import MOUSE_MODES
+from harness import Session
 from test_faults import COMPILE_PROMPT, FaultTest
 
 
@@ -85,6 +87,29 @@ class ClickTest(FaultTest):
         self.assertEqual(self.tools.calls(), [["compile", "PAYXOLLSE"]])
         self.leave_pause(session)
         self.leave(session)
+
+
+class NoMouseTest(FaultTest):
+    def test_with_no_mouse_nothing_is_asked_for_and_a_click_is_nothing(self):
+        session = Session(env=self.tools.env(), cwd=self.tools.dir, args=["--no-mouse"])
+        self.addCleanup(session.close)
+        pictures.wait_for_picture(session, pictures.title_screen())
+        session.send(click(3, 70))
+        session.settle()
+        pictures.wait_for_picture(session, pictures.title_screen(), limit=0)
+        session.send(" ")
+        pictures.wait_for_picture(session, pictures.first_menu())
+        session.send(click(10, 60) + click(15, 17))
+        session.settle()
+        pictures.wait_for_picture(session, pictures.first_menu(), limit=0)
+        faultkit.open_prompt(session, "2", "AB")
+        session.send(click(21, 17) + "C\r")
+        self.wait_for_pause(session)
+        self.assertEqual(self.tools.calls(), [["compile", "ABC"]])
+        self.leave_pause(session)
+        session.send("x")
+        self.assertEqual(session.wait_exit(), 0)
+        self.assertFalse(re.search(rb"\x1b\[\?[0-9;]*100[06][0-9;]*h", session.output), "mouse reports asked for")
 
 
 if __name__ == "__main__":
