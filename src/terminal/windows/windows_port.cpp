@@ -199,6 +199,10 @@ bool WindowsPort::TakeInput() {
                 output_->Forget();
                 output_->Show(*shown_);
             }
+            if (record.EventType == MOUSE_EVENT && mouse_ && shown_ != nullptr) {
+                if (const auto click = ClickOf(record.Event.MouseEvent, buttons_held_))
+                    queue_.push_back(output_->InPicture(*click, *shown_));
+            }
             if (record.EventType != KEY_EVENT) continue;
             if (const auto key = KeyOf(record.Event.KeyEvent))
                 queue_.insert(queue_.end(), std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1), *key);

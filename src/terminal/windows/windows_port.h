@@ -44,6 +44,7 @@ private:
     void* in_;
     void* out_;
     bool mouse_;
+    unsigned long buttons_held_ = 0;
     unsigned long found_input_mode_ = 0;
     unsigned long found_output_mode_ = 0;
     unsigned long raw_output_mode_ = 0;
