@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fake_port.h"
+#include "key_event_print.h"
 #include "occurrences.h"
 #include "terminal/vt/modes.h"
 
@@ -151,6 +152,32 @@ TEST(VtPortTest, FramesAreSynchronizedWhereTheTerminalKnowsHow) {
         const std::string frame = port.output.substr(before);
         EXPECT_EQ(frame.starts_with(kSynchronizedBegin) && frame.ends_with(kSynchronizedEnd), synchronized) << frame;
         EXPECT_EQ(Count(port.output, "2026h"), synchronized ? 1u : 0u);
+    }
+}
+
+TEST(VtPortTest, AClickIsAtTheCellOfThePictureShownWhereItCame) {
+    struct Case {
+        const char* name;
+        Size window;
+        bool cursor_shown;
+        KeyEvent click;  // at the picture's cell
+    };
+    // The window's cell (5, 7) is clicked; the cursor stands at (21, 50).
+    for (const Case& c : {Case{"the whole picture", {25, 80}, true, KeyEvent::Click(5, 7)},
+                          Case{"a small window, the cursor brought into view", {20, 40}, true, KeyEvent::Click(6, 17)},
+                          Case{"a small window, no cursor shown", {20, 40}, false, KeyEvent::Click(5, 7)}}) {
+        SCOPED_TRACE(c.name);
+        FakePort port;
+        port.size = c.window;
+        Frame frame = RowFrame('A');
+        frame.cursor_row = 21;
+        frame.cursor_column = 50;
+        frame.cursor_visible = c.cursor_shown;
+        port.Show(frame);
+        port.Type("\x1b[<0;7;5M\x1b[<0;7;5m");
+        KeyEvent key;
+        ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+        EXPECT_EQ(key, c.click);
     }
 }
 
