@@ -341,5 +341,21 @@ TEST(ActionsTest, CtrlCInANamePromptEndsWithBreak) {
     EXPECT_TRUE(port.runs.empty());
 }
 
+TEST(ActionsTest, AfterBreakAClickAnywhereIsTheKeyThatEndsIt) {
+    // The prompt stands over the menu, whose items had their places; the
+    // report takes any click. Break and the report each throw away what was
+    // typed ahead, up to a pause in the typing.
+    FakePort port;
+    port.BeTheTerminal();
+    for (const std::string& chunk :
+         {std::string("t2AB"), std::string(), std::string("\x03"), std::string(), std::string()})
+        port.Type(chunk);
+    port.Type(Click(14, 40));
+    port.Type("z");
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(""), 130);
+    EXPECT_EQ(port.input.size(), 2u) << "the click was not the key";
+}
+
 }  // namespace
 }  // namespace launcher
