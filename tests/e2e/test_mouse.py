@@ -2,6 +2,7 @@
 tool has the terminal; a click of the first button is the key of what it hits."""
 import os
 import re
+import signal
 import unittest
 
 import faultkit
@@ -40,6 +41,20 @@ class MouseModesTest(FaultTest):
         open(go, "w").close()
         self.wait_for_pause(session)
         self.assertTrue(mouse_on(session), "mouse reports not asked for again after the tool")
+        self.leave_pause(session)
+        self.leave(session)
+
+    def test_a_stop_gives_the_mouse_back_and_a_continue_asks_for_it_again(self):
+        session = self.at_menu(parent="job control")
+        os.kill(session.pid, signal.SIGTSTP)
+        session.wait_for(lambda: faultkit.proc_stat(session.pid)[0] == "T")
+        session.settle()
+        self.assertTrue(mouse_off(session), "mouse reports left on at the stop")
+        os.kill(session.pid, signal.SIGCONT)
+        session.wait_for(lambda: mouse_on(session))
+        session.send(click(10, 40))
+        self.wait_for_pause(session)
+        self.assertEqual(self.tools.calls(), [["obcmdf"]])
         self.leave_pause(session)
         self.leave(session)
 
