@@ -71,17 +71,21 @@ bool IsKey(const Decoded& decoded) { return std::holds_alternative<KeyEvent>(dec
 
 void RequireConsistent(const KeyEvent& event) {
     const bool no_key = event.code == KeyCode::None && event.function == 0 && !event.shift && !event.ctrl;
+    const bool no_position = event.row == 0 && event.column == 0;
     switch (event.kind) {
     case KeyEvent::Kind::Character:
         // NUL is no key, and a typed DEL is Backspace.
-        Require(no_key && event.ch != 0 && event.ch != 127, "character event");
+        Require(no_key && no_position && event.ch != 0 && event.ch != 127, "character event");
         break;
     case KeyEvent::Kind::Special:
-        Require(event.code != KeyCode::None && event.ch == 0, "special key event");
+        Require(event.code != KeyCode::None && no_position && event.ch == 0, "special key event");
         Require(event.code == KeyCode::Function ? event.function >= 1 && event.function <= 20 : event.function == 0,
                 "function key number");
         break;
-    case KeyEvent::Kind::NotInCodePage: Require(no_key && event.ch == 0, "character not in the code page"); break;
+    case KeyEvent::Kind::NotInCodePage:
+        Require(no_key && no_position && event.ch == 0, "character not in the code page");
+        break;
+    case KeyEvent::Kind::Click: Require(no_key && event.ch == 0 && event.row >= 1 && event.column >= 1, "click"); break;
     }
 }
 

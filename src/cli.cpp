@@ -19,7 +19,7 @@ namespace {
 #endif
 
 constexpr std::string_view kUsage =
-    "Usage: obmenu [-h | --help | -V | --version]\n"
+    "Usage: obmenu [--no-mouse] [-h | --help | -V | --version]\n"
     "The launch menu of the Orvenbrook application development system.\n"
     "\n"
     "Any key leaves the title screen. Keys of the menu:\n"
@@ -32,9 +32,12 @@ constexpr std::string_view kUsage =
     "  X  exit\n"
     "Names are typed without extension; an empty name goes back to the menu,\n"
     "Ctrl-C ends the program." OBMENU_HOW_TOOLS_RUN
+    "A click is a key: on the title screen and at the pause any key, on an item\n"
+    "that item's, in a name a move of the cursor.\n"
     "\n"
-    "  -h, --help     display this help and exit\n"
-    "  -V, --version  output version information and exit\n"
+    "  -h, --help      display this help and exit\n"
+    "  -V, --version   output version information and exit\n"
+    "      --no-mouse  ask for no mouse reports: a click is nothing\n"
     "\n"
     "Full documentation: " OBMENU_DOCUMENTATION ".\n";
 
@@ -62,7 +65,7 @@ int Refuse(const char* what, std::string_view argument) {
 
 }  // namespace
 
-std::optional<int> AnswerOptions(int argc, const char* const argv[], std::FILE* out) {
+std::optional<int> AnswerOptions(int argc, const char* const argv[], std::FILE* out, Settings& settings) {
     std::optional<std::string_view> operand;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -71,6 +74,8 @@ std::optional<int> AnswerOptions(int argc, const char* const argv[], std::FILE* 
             if (!operand) operand = argument;
         } else if (argument == "--") {
             options = false;
+        } else if (argument == "--no-mouse") {
+            settings.mouse = false;
         } else if (argument == "-h" || argument == "--help") {
             return Print(kUsage, out);
         } else if (argument == "-V" || argument == "--version") {

@@ -9,10 +9,11 @@
 #include "platform.h"
 
 int main(int argc, char** argv) {
-    if (const auto status = cli::AnswerOptions(argc, argv, stdout)) return *status;
+    cli::Settings settings;
+    if (const auto status = cli::AnswerOptions(argc, argv, stdout, settings)) return *status;
     std::optional<terminal::PlatformPort> port;
     try {
-        port.emplace();
+        port.emplace(settings.mouse);
     } catch (const std::exception& cannot) {
         std::fprintf(stderr, "obmenu: %s\n", cannot.what());
         return 1;

@@ -21,7 +21,11 @@ class Console {
 public:
     explicit Console(terminal::Port& port, Ending ending = Ending::Run);
 
-    void ClearScreen() { screen_.ClearScreen(); }
+    // The places SetClickKey set go with the screen.
+    void ClearScreen() {
+        screen_.ClearScreen();
+        keyboard_.ForgetClickKeys();
+    }
     void SetColor(int foreground, Location where = Here()) { screen_.SetColor(foreground, std::nullopt, where); }
     void SetColor(int foreground, int background, Location where = Here()) {
         screen_.SetColor(foreground, background, where);
@@ -32,6 +36,11 @@ public:
     void WriteNumber(double value) { screen_.WriteNumber(value); }
 
     std::string ReadKey() { return keyboard_.ReadKey(); }
+    // Until the screen is next cleared, a click on the row from the first
+    // column to the last is the key for ReadKey.
+    void SetClickKey(int row, int first_column, int last_column, std::string_view key) {
+        keyboard_.SetClickKey(row, first_column, last_column, key);
+    }
     std::string ReadLine();
     void RunCommand(const CommandLine& command, Location where = Here());
 

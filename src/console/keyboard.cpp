@@ -16,7 +16,8 @@ std::optional<char> PcKey(const KeyEvent& key) {
     switch (key.kind) {
     case KeyEvent::Kind::Character: return key.alt ? '\0' : static_cast<char>(key.ch);
     case KeyEvent::Kind::Special: break;
-    case KeyEvent::Kind::NotInCodePage: return std::nullopt;
+    case KeyEvent::Kind::NotInCodePage:
+    case KeyEvent::Kind::Click: return std::nullopt;
     }
     if (key.code == KeyCode::Function || key.code == KeyCode::BackTab || key.code == KeyCode::Break) return '\0';
     if (key.alt) return std::nullopt;
@@ -58,8 +59,26 @@ void Keyboard::DiscardTypeahead() { port_.DiscardTypeahead(); }
 
 std::string Keyboard::ReadKey() {
     for (;;) {
-        if (auto ch = PcKey(Next())) return std::string(1, *ch);
+        const KeyEvent key = Next();
+        if (key.kind == KeyEvent::Kind::Click) {
+            if (auto hit = KeyOfClick(key)) return *hit;
+        } else if (auto ch = PcKey(key)) {
+            return std::string(1, *ch);
+        }
     }
+}
+
+void Keyboard::SetClickKey(int row, int first_column, int last_column, std::string_view key) {
+    click_keys_.push_back({row, first_column, last_column, std::string(key)});
+}
+
+std::optional<std::string> Keyboard::KeyOfClick(const KeyEvent& click) const {
+    if (click_keys_.empty()) return std::string(1, '\0');
+    for (const ClickKey& place : click_keys_) {
+        if (click.row == place.row && click.column >= place.first_column && click.column <= place.last_column)
+            return place.key;
+    }
+    return std::nullopt;
 }
 
 std::string UpperCase(std::string text) {

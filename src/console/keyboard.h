@@ -2,6 +2,8 @@
 // Keys as the console takes them from the port, in whose queue they wait.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/display.h"
 #include "terminal/keys.h"
@@ -23,13 +25,27 @@ public:
     void DiscardTypeahead();
 
     // ReadKey: one character; 0 for function, cursor, editing and Alt keys.
+    // A click is the key of the place it hits, nothing on any other where
+    // places are set, and 0 where none is.
     std::string ReadKey();
+    // A click on the row from the first column to the last is the key.
+    void SetClickKey(int row, int first_column, int last_column, std::string_view key);
+    void ForgetClickKeys() { click_keys_.clear(); }
 
 private:
+    struct ClickKey {
+        int row;
+        int first_column;
+        int last_column;
+        std::string key;
+    };
+
     std::optional<terminal::KeyEvent> FromPort(int timeout_ms);
+    std::optional<std::string> KeyOfClick(const terminal::KeyEvent& click) const;
 
     terminal::Port& port_;
     Display& display_;
+    std::vector<ClickKey> click_keys_;
 };
 
 // Upper-casing of ReadKey results: a to z only.

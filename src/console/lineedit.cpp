@@ -1,5 +1,7 @@
 #include "console/lineedit.h"
 
+#include <algorithm>
+
 #include "console/failure.h"
 
 namespace console {
@@ -110,7 +112,20 @@ void LineEditor::Break() {
     throw console::Break{};
 }
 
+// A click on the line's rows puts the cursor on the character there, or
+// at the line's end past it; like the cursor keys, it ends insert mode.
+void LineEditor::MoveToClick(const KeyEvent& click) {
+    if (click.row < start_row_ || click.row > RowOf(line_.size())) return;
+    const int index = (click.row - start_row_) * terminal::kColumns + click.column - start_column_;
+    cursor_ = std::min(static_cast<std::size_t>(std::max(index, 0)), line_.size());
+    insert_ = false;
+}
+
 bool LineEditor::Handle(const KeyEvent& key) {
+    if (key.kind == KeyEvent::Kind::Click) {
+        MoveToClick(key);
+        return false;
+    }
     if (Typeable(key)) {
         TypeGroup(key.ch);
         return false;

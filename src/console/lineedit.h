@@ -37,6 +37,7 @@ private:
     void Right();
     void WordLeft();
     void WordRight();
+    void MoveToClick(const terminal::KeyEvent& click);
     void Place(const std::string& group);
     void TypeGroup(unsigned char first);
     void Erase(std::size_t from, std::size_t count);

@@ -60,6 +60,8 @@ void Console::HitAnyKey() {
         display_.Flush();
         std::this_thread::sleep_for(kPauseBeforeKey);
         keyboard_.DiscardTypeahead();
+        // Any click is the key, wherever the screen behind had its places.
+        keyboard_.ForgetClickKeys();
         keyboard_.ReadKey();
         screen_.LineEnd();
     } catch (const InputEnded&) {

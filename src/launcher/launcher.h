@@ -46,6 +46,8 @@ public:
 private:
     // MoveCursor, then WriteLine.
     void WriteLineAt(int row, int column, std::string_view text, console::Location where = console::Here());
+    // An item of the menu at column 28, and its key for a click on its row.
+    void WriteItem(int row, std::string_view label, std::string_view key);
     void PaintTitleScreen();
     void PaintMenuScreen();
     void ShadeRows(int first, int last);

@@ -26,6 +26,10 @@ constexpr MenuItem kItems[] = {
     {"6", "(6) Edit a message file", &Launcher::EditMessageFile},
 };
 constexpr std::string_view kExitItem = "(X) Exit to DOS";
+constexpr std::string_view kExitKey = "X";
+// Inside the menu panel's frame: a click there on an item's row is its key.
+constexpr int kPanelFirstColumn = 16;
+constexpr int kPanelLastColumn = 64;
 static_assert(kTitle.size() == 24 && kCredit.size() == 23 && kNotice.size() == 32);
 
 const std::string kFillRow(78, '\xB0');
@@ -42,6 +46,11 @@ const std::string kMenuPanel = "061517652 ";
 void Launcher::WriteLineAt(int row, int column, std::string_view text, console::Location where) {
     console_.MoveCursor(row, column, where);
     console_.WriteLine(text);
+}
+
+void Launcher::WriteItem(int row, std::string_view label, std::string_view key) {
+    WriteLineAt(row, 28, label);
+    console_.SetClickKey(row, kPanelFirstColumn, kPanelLastColumn, key);
 }
 
 void Launcher::ShadeRows(int first, int last) {
@@ -86,8 +95,8 @@ void Launcher::PaintMenuScreen() {
     WriteLineAt(4, 24, kNotice);
     console_.SetColor(15, 1);
     int row = 8;
-    for (const MenuItem& item : kItems) WriteLineAt(row++, 28, item.label);
-    WriteLineAt(15, 28, kExitItem);
+    for (const MenuItem& item : kItems) WriteItem(row++, item.label, item.key);
+    WriteItem(15, kExitItem, kExitKey);
     CastShadow(66, 7, 17, 16, kMenuShadow);
 }
 
@@ -104,7 +113,7 @@ void Launcher::LauncherMain() {
     PaintMenuScreen();
     for (;;) {
         key_ = console::UpperCase(console_.ReadKey());
-        if (key_ == "X") {
+        if (key_ == kExitKey) {
             console_.ClearScreen();
             console_.EndProgram();
         }

@@ -36,6 +36,7 @@ struct KeyEvent {
         Character,      // ch holds the CP437 code (control characters included)
         Special,        // code (and function) says which key
         NotInCodePage,  // a typed character code page 437 has no code for
+        Click,          // the first mouse button clicked at row, column of the picture
     };
     Kind kind = Kind::Character;
     std::uint8_t ch = 0;
@@ -44,6 +45,8 @@ struct KeyEvent {
     bool shift = false;
     bool alt = false;
     bool ctrl = false;
+    int row = 0;  // of a click
+    int column = 0;
 
     static KeyEvent Char(std::uint8_t c, bool alt = false) {
         KeyEvent e;
@@ -68,6 +71,13 @@ struct KeyEvent {
     static KeyEvent NotInCodePage() {
         KeyEvent e;
         e.kind = Kind::NotInCodePage;
+        return e;
+    }
+    static KeyEvent Click(int row, int column) {
+        KeyEvent e;
+        e.kind = Kind::Click;
+        e.row = row;
+        e.column = column;
         return e;
     }
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # -h/--help and -V/--version are answered on standard output before the
-# terminal is touched; any other argument is refused on standard error with
-# status 2, before anything is painted.
+# terminal is touched; --no-mouse is taken with either or with the menu; any
+# other argument is refused on standard error with status 2, before anything
+# is painted.
 # Usage: options_test.sh OBMENU VERSION
 set -euo pipefail
 obmenu=$1
@@ -72,6 +73,12 @@ for option in -V --version; do
 done
 expect_menu
 expect_menu --
+expect_menu --no-mouse
+expect_menu --no-mouse --
+expect_help --no-mouse --help
+expect_version --no-mouse -V
+run --help
+grep -q -- '--no-mouse  ' "$scratch/out" || fail "--help: --no-mouse not listed"
 
 expect_refused "unknown option '--bogus'" --bogus
 expect_refused "unknown option '--helpme'" --helpme
@@ -85,6 +92,10 @@ expect_refused "unexpected argument 'NAME'" NAME OTHER
 expect_refused "unexpected argument '-'" -
 expect_refused "unexpected argument ''" ""
 expect_refused "unexpected argument '--help'" -- --help
+expect_refused "unknown option '--no-mouse=yes'" --no-mouse=yes
+expect_refused "unknown option '--nomouse'" --nomouse
+expect_refused "unexpected argument '--no-mouse'" -- --no-mouse
+expect_refused "unexpected argument 'NAME'" --no-mouse NAME
 
 # Output that cannot be written is not a success.
 status=0

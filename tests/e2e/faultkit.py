@@ -21,6 +21,8 @@ import pyte
 from harness import OBMENU, Feed, PcScreen, Session, StandInTools
 
 CURSOR_SHAPE = re.compile(rb"\x1b\[(\d*) q")  # DECSCUSR
+# Button presses and releases, and their SGR form.
+MOUSE_MODES = (1000, 1006)
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -364,6 +366,7 @@ class FaultChecks:
         self.assertEqual(session.modes_now(), session.modes_before, "terminal modes not restored")
         self.assertEqual(stty_settings(session.slave), session.settings_before, "terminal modes not restored")
         self.assertTrue(session.cursor()[2], "cursor left hidden")
+        self.assertEqual([mode for mode in MOUSE_MODES if mode << 5 in session.screen.mode], [], "mouse left on")
         attrs = session.screen.cursor.attrs
         self.assertEqual((attrs.fg, attrs.bg, attrs.bold), ("default", "default", False),
                          "colours left set")

@@ -7,7 +7,7 @@
 namespace terminal {
 
 inline void PrintTo(const KeyEvent& event, std::ostream* out) {
-    static constexpr const char* kKinds[] = {"Character", "Special", "NotInCodePage"};
+    static constexpr const char* kKinds[] = {"Character", "Special", "NotInCodePage", "Click"};
     *out << kKinds[static_cast<int>(event.kind)] << "{ch=" << int{event.ch} << " code=" << static_cast<int>(event.code)
          << " fn=" << int{event.function} << (event.shift ? " shift" : "") << (event.alt ? " alt" : "")
          << (event.ctrl ? " ctrl" : "") << "}";

@@ -111,6 +111,43 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"obedit", "A.OBA"}, {"obcmdf"}, {"ob2dll", "B.obc", "C.DLL"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first button clicked at row and column of the picture.
+Keys Click(int row, int column) { return terminal::KeyEvent::Click(row, column); }
+
+const Keys kInsert = terminal::KeyEvent::Key(terminal::KeyCode::Insert);
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, CommandLineTest,
+    testing::Values(
+        CommandCase{"OnAnItemsRowThenAtThePause", Click(10, 40) + Click(1, 1), {{"obcmdf"}}},
+        CommandCase{
+            "AtEitherEndOfTheRowInsideThePanel", Click(10, 16) + " " + Click(10, 64) + " ", {{"obcmdf"}, {"obcmdf"}}},
+        CommandCase{
+            "OnEachItem",
+            Click(8, 20) + "A\r " + Click(9, 20) + "B\r " + Click(11, 20) + "C\rD\r " + Click(12, 20) + "E\r " +
+                Click(13, 20) + "F\r ",
+            {{"obedit", "A.OBA"}, {"compile", "B"}, {"ob2dll", "C.obc", "D.DLL"}, {"obdb", "E"}, {"obedit", "F.MSG"}}},
+        CommandCase{
+            "OffTheItems",
+            Click(10, 15) + Click(10, 65) + Click(14, 40) + Click(7, 40) + Click(16, 40) + Click(2, 40) + Click(8, 81),
+            {}},
+        CommandCase{"InANameMovesTheCursorAndEndsInsertMode",
+                    "1" + kInsert + "ABCD" + Click(21, 18) + "x\r ",
+                    {{"obedit", "AxCD.OBA"}}},
+        CommandCase{
+            "BeforeOrPastTheName", "1AB" + Click(21, 10) + "Z" + Click(21, 70) + "C\r ", {{"obedit", "ZBC.OBA"}}},
+        CommandCase{
+            "OffTheInputRow", "1AB" + Click(20, 18) + Click(8, 40) + Click(22, 17) + "C\r ", {{"obedit", "ABC.OBA"}}},
+        CommandCase{"InTheSecondName", "4A\rBCD" + Click(21, 12) + "Z\r ", {{"ob2dll", "A.obc", "ZCD.DLL"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ActionsTest, AClickOnTheTitleScreenOpensTheMenuAndOneOnExitEnds) {
+    ScriptedPort port;
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(Click(5, 5) + "3 " + Click(15, 30) + "3"), 0);
+    EXPECT_EQ(Calls(port), std::vector<Call>{{"obcmdf"}});
+}
+
 TEST(ActionsTest, XOnTheTitleScreenOnlyOpensTheMenu) {
     ScriptedPort port;
     LauncherRun program(port);
@@ -298,6 +335,20 @@ TEST(ActionsTest, CtrlCInANamePromptEndsWithBreak) {
     LauncherRun program(port);
     EXPECT_EQ(program.Run(Menu("2AB\x03")), 130);
     EXPECT_TRUE(port.runs.empty());
+}
+
+TEST(ActionsTest, AfterBreakAClickAnywhereIsTheKeyThatEndsIt) {
+    // The prompt stands over the menu, whose items had their places; the
+    // report takes any click. Break throws away what was typed ahead, up to
+    // a pause in the typing.
+    ScriptedPort port;
+    port.interactive = true;
+    port.Type("t2AB\x03");
+    port.Pause();
+    port.Type(Click(14, 40) + "z");
+    LauncherRun program(port);
+    EXPECT_EQ(program.Run(""), 130);
+    EXPECT_EQ(port.KeysLeft(), Keys("z").events) << "the click was the key";
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ struct PosixTerminal {
 
 class PosixPort final : private PosixTerminal, public vt::VtPort {
 public:
-    PosixPort() : VtPort(tty, host) {}
+    // mouse: clicks are asked for and read.
+    explicit PosixPort(bool mouse) : VtPort(tty, host, mouse) {}
 
     // Ends the process by the terminating signal that arrived.
     [[noreturn]] void EndTerminated() { host.EndBySignal(); }

@@ -188,6 +188,7 @@ private:
     }
 
     std::optional<KeyEvent> CsiKey(const Parameters& parameters, unsigned char final) const {
+        if (parameters.Marker() == '<') return Click(parameters, final);
         if (!parameters.Plain()) return std::nullopt;
         if (EndsNumberedKey(final)) return NumberedKey(parameters, final);
         if (final != 'P' || !terminal_.speaks_keyboard_protocol) {
@@ -207,6 +208,18 @@ private:
         if (final == 'y' && intermediates == "$" && parameters.Count() == 2 && parameters.Within({1, 1}))
             return ModeReport{parameters[0], parameters[1]};
         return std::nullopt;
+    }
+
+    // CSI < button ; column ; row M or m, an SGR mouse report of a press or
+    // a release: the first button's release is a click, with Shift, Alt or
+    // Ctrl held or not. Other buttons, the wheel and motion are nothing.
+    static std::optional<KeyEvent> Click(const Parameters& parameters, unsigned char final) {
+        constexpr int kModifiers = 4 | 8 | 16;
+        if (final != 'm' || !parameters.Intermediates().empty() || parameters.Count() != 3 ||
+            !parameters.Within({1, 1, 1}))
+            return std::nullopt;
+        if ((parameters[0] & ~kModifiers) != 0 || parameters[1] < 1 || parameters[2] < 1) return std::nullopt;
+        return KeyEvent::Click(parameters[2], parameters[1]);
     }
 
     // Row 1 is also xterm's modified F3, CSI 1 ; m R: there it is a report

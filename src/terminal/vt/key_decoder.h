@@ -47,9 +47,10 @@ public:
     // lone ESC is the Esc key, a cut escape sequence or string is dropped, a
     // cut UTF-8 character is not in the code page. Unknown sequences, mouse
     // reports and the strings terminals send (OSC, DCS, APC, PM, SOS) are
-    // consumed whole and give nothing. The answers to the cursor position,
-    // keyboard protocol, mode and cursor style questions are answers, asked
-    // for or not.
+    // consumed whole and give nothing, but for the release of the first
+    // button in an SGR report: a click at the window's row and column. The
+    // answers to the cursor position, keyboard protocol, mode and cursor
+    // style questions are answers, asked for or not.
     std::optional<Answer> Next(std::deque<KeyEvent>& keys, Tail tail = Tail::Wait);
 
     // Bytes are waiting that do not yet make an event.

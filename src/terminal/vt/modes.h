@@ -29,6 +29,11 @@ inline constexpr std::string_view kKeyboardPop = "\x1b[<u";
 // Whatever a command pushed: popping more than the stack holds empties it.
 inline constexpr std::string_view kKeyboardPopAll = "\x1b[<99u";
 
+// Mouse reports while the launcher reads keys: the buttons pressed and
+// released (no motion), in SGR's form, which holds any row and column.
+inline constexpr std::string_view kMouseOn = "\x1b[?1000;1006h";
+inline constexpr std::string_view kMouseOff = "\x1b[?1000;1006l";
+
 // Synchronized output: the terminal shows what comes between as one picture.
 inline constexpr std::string_view kSynchronizedBegin = "\x1b[?2026h";
 inline constexpr std::string_view kSynchronizedEnd = "\x1b[?2026l";

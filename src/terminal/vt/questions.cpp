@@ -26,6 +26,8 @@ void Questions::Ask(const Frame& frame, Renderer& renderer, std::string& out) {
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
     out += kCursorStyleQuestion;
+    mouse_ = mouse_wanted_;
+    MouseOn(out);
     renderer.AppendRepeatProbe(frame, KeyDecoder::kCursorPositionQuestion, out);
     awaiting_ = {true, true, true, true};
 }
@@ -58,7 +60,15 @@ void Questions::Push(std::string& out) {
     pushed_ = true;
 }
 
+void Questions::MouseOn(std::string& out) {
+    if (!mouse_) return;
+    out += kMouseOn;
+    mouse_on_ = true;
+}
+
 void Questions::HandOver(std::string& out) {
+    if (mouse_on_) out += kMouseOff;
+    mouse_on_ = false;
     if (!pushed_) return;
     out += kKeyboardPop;
     pushed_ = false;
@@ -68,21 +78,24 @@ void Questions::TakeBack(std::string& out) {
     out += kModesAfterCommand;
     out += cursor_shape_found_;
     if (synchronized_) out += kSynchronizedEnd;
+    MouseOn(out);
     if (!keyboard_protocol_) return;
     out += kKeyboardPopAll;
     if (keyboard_flags_found_ != 0) out += "\x1b[=" + std::to_string(keyboard_flags_found_) + "u";
     Push(out);
 }
 
-// The stop gave back what was pushed.
+// The stop gave back what was pushed, and the mouse.
 void Questions::Resume(std::string& out) {
     if (pushed_) out += kKeyboardPush;
+    if (mouse_on_) out += kMouseOn;
 }
 
 std::string Questions::GivenBackAtOnce() const {
     std::string bytes;
     if (synchronized_) bytes += kSynchronizedEnd;
     if (pushed_) bytes += kKeyboardPop;
+    if (mouse_on_) bytes += kMouseOff;
     bytes += kGivenBackAtOnce;
     bytes += cursor_shape_found_;
     return bytes;

@@ -13,10 +13,15 @@ namespace terminal::vt {
 
 class Questions {
 public:
+    // mouse: mouse reports are asked for with the questions, and given back
+    // and taken again with the keyboard protocol.
+    explicit Questions(bool mouse) : mouse_wanted_(mouse) {}
+
     // Appends the questions: the keyboard protocol's flags, whether
     // synchronized output is known, the cursor's style, and last the probe
     // for REP with its cursor question, whose answer then comes after the
     // others. The probe's glyph is the frame's that the questions go out with.
+    // The mouse reports go on before the probe.
     void Ask(const Frame& frame, Renderer& renderer, std::string& out);
     // Answers are still to come: the cursor report, which comes last.
     bool Awaiting() const { return awaiting_.cursor; }
@@ -42,7 +47,11 @@ public:
 
 private:
     void Push(std::string& out);
+    void MouseOn(std::string& out);
 
+    const bool mouse_wanted_;
+    bool mouse_ = false;  // asked for
+    bool mouse_on_ = false;
     // The questions whose answers are still to come.
     struct Outstanding {
         bool keyboard = false;

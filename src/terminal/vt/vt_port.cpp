@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "terminal/view.h"
 #include "terminal/vt/modes.h"
 
 namespace terminal::vt {
@@ -33,11 +34,13 @@ int Sooner(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
 
 }  // namespace
 
-VtPort::VtPort(ByteStream& stream, Host& host)
+VtPort::VtPort(ByteStream& stream, Host& host, bool mouse)
     : stream_(stream),
       host_(host),
       renderer_(host.Utf8(), host.TerminalCapabilities()),
       decoder_(host.Utf8(), host.KeyStrings()),
+      questions_(mouse),
+      mouse_(mouse),
       size_(stream.WindowSize()) {}
 
 Result VtPort::Write(const std::string& bytes) {
@@ -130,6 +133,29 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
     }
 }
 
+// A click is at the window's cell: the picture's there is further by the
+// shift it is shown with.
+KeyEvent VtPort::InPicture(KeyEvent click) const {
+    if (shown_ == nullptr) return click;
+    const ViewShift shift = ViewFor(*shown_, size_);
+    click.row += shift.rows;
+    click.column += shift.columns;
+    return click;
+}
+
+void VtPort::TakeClicks(std::size_t first) {
+    for (auto key = queue_.begin() + static_cast<std::ptrdiff_t>(first); key != queue_.end();) {
+        if (key->kind != KeyEvent::Kind::Click) {
+            ++key;
+        } else if (mouse_) {
+            *key = InPicture(*key);
+            ++key;
+        } else {
+            key = queue_.erase(key);
+        }
+    }
+}
+
 bool VtPort::DecodeNext(KeyDecoder::Tail tail) {
     const std::size_t queued = queue_.size();
     const std::optional<Answer> answer = decoder_.Next(queue_, tail);
@@ -137,7 +163,9 @@ bool VtPort::DecodeNext(KeyDecoder::Tail tail) {
         questions_.Take(*answer, renderer_, pending_);
         if (questions_.KeyboardProtocol()) decoder_.SpeaksKeyboardProtocol();
     }
-    return answer || queue_.size() > queued;
+    const bool decoded = answer || queue_.size() > queued;
+    TakeClicks(queued);
+    return decoded;
 }
 
 bool VtPort::KeyQueued(KeyDecoder::Tail tail) {
@@ -206,8 +234,8 @@ RunResult VtPort::Run(const std::string& program, const std::vector<std::string>
     AwaitAnswers();
     // The command starts in the colours of the clear, and with the terminal's own keys.
     std::string before = std::exchange(pending_, {});
-    if (shown_ != nullptr) renderer_.SetColours(shown_->cleared_in, before);
     questions_.HandOver(before);
+    if (shown_ != nullptr) renderer_.SetColours(shown_->cleared_in, before);
     Write(before);
     shown_ = nullptr;
     repaint_at_.reset();  // the picture after the command goes out whole

@@ -20,8 +20,9 @@ namespace terminal::vt {
 
 class VtPort : public Port {
 public:
-    // The host's settings are read at once; nothing is written before the first frame.
-    VtPort(ByteStream& stream, Host& host);
+    // The host's settings are read at once; nothing is written before the
+    // first frame. mouse: clicks are asked for and read.
+    VtPort(ByteStream& stream, Host& host, bool mouse);
 
     Result Show(const Frame& frame) override;
     void Bell() override { bell_ = true; }
@@ -56,6 +57,10 @@ private:
     bool DecodeNext(KeyDecoder::Tail tail);
     // A key is queued: decodes until one is, or the bytes make none yet.
     bool KeyQueued(KeyDecoder::Tail tail);
+    // The clicks decoded from `first` on: at the picture's cell, or dropped
+    // where the mouse is not the program's.
+    void TakeClicks(std::size_t first);
+    KeyEvent InPicture(KeyEvent click) const;
     bool TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail);
     // Before a command: the answers still to come, for a short while, so
     // that none reaches the command. Keys that come meanwhile stay queued.
@@ -66,6 +71,7 @@ private:
     Renderer renderer_;
     KeyDecoder decoder_;
     Questions questions_;
+    const bool mouse_;
     Size size_;
     std::optional<Clock::time_point> asked_at_;
     // When the picture is painted again after window changes, and the first

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "terminal/cp437.h"
+#include "terminal/view.h"
 
 namespace terminal::windows {
 namespace {
@@ -168,6 +169,15 @@ void CellOutput::Release() {
     cursor.bVisible = TRUE;
     SetConsoleCursorInfo(out_, &cursor);
     if (shape_sent_ != CursorShape::Default) SendShape(CursorShape::Default);
+}
+
+// The picture stands at its window's top left, shifted as the shown cursor needs.
+KeyEvent CellOutput::InPicture(KeyEvent click, const Frame& shown) const {
+    if (!picture_) return click;
+    const ViewShift shift = ViewFor(shown, {picture_->rows, picture_->columns});
+    click.row += shift.rows - picture_->top;
+    click.column += shift.columns - picture_->left;
+    return click;
 }
 
 std::optional<std::pair<int, int>> CellOutput::CursorPosition() {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "terminal/frame.h"
+#include "terminal/keys.h"
 
 namespace terminal::windows {
 
@@ -32,6 +33,8 @@ public:
     void Forget();
     // The cursor as found at start, shown.
     void Release();
+    // A click at a cell of the buffer, at the cell of the shown frame there.
+    KeyEvent InPicture(KeyEvent click, const Frame& shown) const;
     // Where the cursor stands, 1-based within the picture, if it is in it.
     std::optional<std::pair<int, int>> CursorPosition();
 

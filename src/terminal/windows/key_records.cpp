@@ -68,4 +68,14 @@ std::optional<KeyEvent> KeyOf(const KEY_EVENT_RECORD& record) {
     return CharacterKey(record.uChar.UnicodeChar, modifiers);
 }
 
+// The wheel's records carry its turn where the buttons would be.
+std::optional<KeyEvent> ClickOf(const MOUSE_EVENT_RECORD& record, DWORD& held) {
+    if ((record.dwEventFlags & (MOUSE_WHEELED | MOUSE_HWHEELED)) != 0) return std::nullopt;
+    const bool released =
+        (held & FROM_LEFT_1ST_BUTTON_PRESSED) != 0 && (record.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) == 0;
+    held = record.dwButtonState;
+    if (!released) return std::nullopt;
+    return KeyEvent::Click(record.dwMousePosition.Y + 1, record.dwMousePosition.X + 1);
+}
+
 }  // namespace terminal::windows

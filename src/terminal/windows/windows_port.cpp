@@ -125,7 +125,8 @@ int Left(ULONGLONG deadline, int timeout_ms) {
 
 }  // namespace
 
-WindowsPort::WindowsPort() : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+WindowsPort::WindowsPort(bool mouse)
+    : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)), mouse_(mouse) {
     if (!IsConsole(in_, found_input_mode_) || !IsConsole(out_, found_output_mode_))
         throw std::runtime_error("standard input and output must be the console");
     // Bells ring, and where the console reads escape sequences the cursor
@@ -143,12 +144,15 @@ WindowsPort::~WindowsPort() { RestoreModes(); }
 
 // Keys arrive one by one, unechoed, as key records (not as the escape
 // sequences an earlier program may have asked for); Ctrl-C is a key like
-// any other, and a change of the window's size is an event. The output mode
+// any other, and a change of the window's size is an event; so is a click,
+// with quick edit off, which would take it for a selection. The output mode
 // is ours again too, whatever a command left.
 void WindowsPort::EnterRawMode() {
     const DWORD raw = found_input_mode_ & ~DWORD{ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                  ENABLE_VIRTUAL_TERMINAL_INPUT};
-    SetConsoleMode(in_, raw | ENABLE_WINDOW_INPUT);
+    const DWORD quick_edit = mouse_ ? ENABLE_QUICK_EDIT_MODE : 0;
+    const DWORD mouse = mouse_ ? ENABLE_EXTENDED_FLAGS | ENABLE_MOUSE_INPUT : 0;
+    SetConsoleMode(in_, (raw & ~quick_edit) | mouse | ENABLE_WINDOW_INPUT);
     SetConsoleMode(out_, raw_output_mode_);
 }
 
@@ -194,6 +198,10 @@ bool WindowsPort::TakeInput() {
             if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && shown_ != nullptr) {
                 output_->Forget();
                 output_->Show(*shown_);
+            }
+            if (record.EventType == MOUSE_EVENT && mouse_ && shown_ != nullptr) {
+                if (const auto click = ClickOf(record.Event.MouseEvent, buttons_held_))
+                    queue_.push_back(output_->InPicture(*click, *shown_));
             }
             if (record.EventType != KEY_EVENT) continue;
             if (const auto key = KeyOf(record.Event.KeyEvent))

@@ -13,8 +13,8 @@ class CellOutput;
 class WindowsPort final : public Port {
 public:
     // Throws std::runtime_error when standard input and output are not both
-    // the console.
-    WindowsPort();
+    // the console. mouse: clicks are asked for and read.
+    explicit WindowsPort(bool mouse);
     ~WindowsPort() override;
     WindowsPort(const WindowsPort&) = delete;
     WindowsPort& operator=(const WindowsPort&) = delete;
@@ -43,6 +43,8 @@ private:
 
     void* in_;
     void* out_;
+    bool mouse_;
+    unsigned long buttons_held_ = 0;
     unsigned long found_input_mode_ = 0;
     unsigned long found_output_mode_ = 0;
     unsigned long raw_output_mode_ = 0;

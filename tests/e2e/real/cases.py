@@ -156,3 +156,37 @@ class KeysTest(unittest.TestCase):
         # The report throws away keys typed during its short pause.
         self.assertEqual(live.exit_status(pressing="space"), 130)
         self.assertEqual(len(tools.calls()), len(self.scripts))
+
+
+class ClicksTest(unittest.TestCase):
+    """Clicks as the emulator reports them: the title screen, item 3, the
+    pause, a place in a name, the Exit item."""
+
+    emulator = None
+
+    def test_clicks(self):
+        tools = StandInTools()
+        self.addCleanup(tools.close)
+        live = ObmenuWindow(self.emulator, 25, 80, env=tools.env(), cwd=tools.dir)
+        self.addCleanup(live.close)
+        live.wait_text(pictures.TITLE)
+        live.click(5, 5)
+        live.wait_text(pictures.EXIT_ITEM)
+        live.click(10, 40)
+        live.wait_text(PAUSE, row=23)
+        self.assertEqual(tools.calls(), [["obcmdf"]])
+        live.click(24, 70)
+        live.wait_text(pictures.EXIT_ITEM)
+        live.keys("2")
+        live.wait_text(COMPILE_PROMPT, row=20)
+        live.type("abcd")
+        live.wait_text("abcd", row=21)
+        live.click(21, 18)
+        live.type("X")
+        live.keys("Return")
+        live.wait_text(PAUSE, row=23)
+        self.assertEqual(tools.calls(), [["obcmdf"], ["compile", "aXcd"]])
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.click(15, 30)
+        self.assertEqual(live.exit_status(), 0)

@@ -65,6 +65,13 @@ class TerminalWindow:
         self.focus()
         self.xdotool("type", "--delay", "20", text)
 
+    def click(self, row, column):
+        """The first mouse button pressed and released over the middle of the cell."""
+        left, top, width, height = self.text_area(shoot(self.server, self.id))
+        x = left + (2 * column - 1) * (width // self.columns) // 2
+        y = top + (2 * row - 1) * (height // self.rows) // 2
+        self.xdotool("mousemove", "--window", self.id, str(x), str(y), "click", "1")
+
     def shot(self):
         """The window as drawn after a full redraw, with the focus: the first
         two pictures in a row that agree."""

@@ -1,6 +1,7 @@
-"""Key records as Windows' keyboard and conhost's paste make them, written into
-the console that obmenu.exe shares with a stand-in tool, and the input mode
-an earlier program may leave in that console."""
+"""Key records as Windows' keyboard and conhost's paste make them, and mouse
+records as conhost reports clicks, written into the console that obmenu.exe
+shares with a stand-in tool, and the input mode an earlier program may leave
+in that console."""
 import os
 import unittest
 
@@ -8,6 +9,8 @@ from wine_pane import CONSOLE_PROBE, WineTestCase, windows_path
 
 # The input mode's flag for keys as escape sequences.
 VT_INPUT = 0x200
+# Its flags for mouse records, and for quick edit, which takes clicks for a selection.
+MOUSE_INPUT, QUICK_EDIT, EXTENDED_FLAGS = 0x10, 0x40, 0x80
 
 
 class KeyRecordTest(WineTestCase):
@@ -33,6 +36,53 @@ class KeyRecordTest(WineTestCase):
                 self.assertEqual(self.tools.calls()[calls_before:], [["obcmdf"], ["compile", name]])
                 self.back_to_menu(pane)
         self.leave(pane)
+
+    def test_mouse_records_are_clicks(self):
+        # After obcmdf: a click is the pause's key; on an empty row, the
+        # wheel and the right button on item 4 are nothing; a click on item 5
+        # opens its prompt, and one on the name's second character puts the
+        # cursor there.
+        self.tools.install_recorder("obdb")
+        pane = self.at_menu()
+        self.type_through_a_tool(pane, "click:24,1", "click:14,40", "wheel:10,40", "right:11,40", "click:12,40",
+                                 "ABCD", "click:21,18", "x", "enter")
+        pane.wait_for(lambda: len(self.tools.calls()) == 2, "obcmdf, then obdb")
+        self.assertEqual(self.tools.calls(), [["obcmdf"], ["obdb", "AxCD"]])
+        self.back_to_menu(pane)
+        self.leave(pane)
+
+    def test_with_no_mouse_mouse_records_are_nothing(self):
+        self.tools.install_recorder("obdb")
+        pane = self.at_menu(args=["--no-mouse"])
+        self.type_through_a_tool(pane, "click:24,1", "z", "click:12,40", "5", "AB", "enter")
+        pane.wait_for(lambda: len(self.tools.calls()) == 2, "obcmdf, then obdb")
+        self.assertEqual(self.tools.calls(), [["obcmdf"], ["obdb", "AB"]])
+        self.back_to_menu(pane)
+        self.leave(pane)
+
+    def test_mouse_input_and_no_quick_edit_only_while_the_menu_reads_keys(self):
+        log, in_tool = (os.path.join(self.tools.dir, name) for name in ("modes.log", "in-tool.log"))
+        self.tools.install("obcmdf", then=f'"{windows_path(CONSOLE_PROBE)}" input-mode "{windows_path(in_tool)}"')
+
+        def input_modes():
+            with open(log) as modes:
+                return [int(line.split()[1], 16) for line in modes if line.startswith("modes ")]
+
+        # With --no-mouse, the mouse and quick edit stay as the console had them.
+        flags = MOUSE_INPUT | EXTENDED_FLAGS | QUICK_EDIT
+        for args, menu_mode in [((), lambda mode, found: mode & flags == MOUSE_INPUT | EXTENDED_FLAGS),
+                                (("--no-mouse",), lambda mode, found: mode & flags == found & flags)]:
+            with self.subTest(args=args):
+                pane = self.at_menu(probe=[log], args=args)
+                found = input_modes()[0]
+                pane.wait_for(lambda: len(input_modes()) > 1, "the menu's input mode")
+                self.assertTrue(menu_mode(input_modes()[1], found), f"{input_modes()[1]:x}, found {found:x}")
+                self.run_action(pane, "3")
+                with open(in_tool) as modes:
+                    self.assertEqual(int(modes.read().split()[-1], 16), found, "the tool got another input mode")
+                self.back_to_menu(pane)
+                self.leave(pane)
+                self.assertEqual(input_modes()[-1], found, "the input mode not put back as found")
 
     def test_vt_input_left_on_by_an_earlier_program_is_off_while_the_menu_reads_keys(self):
         log = os.path.join(self.tools.dir, "modes.log")

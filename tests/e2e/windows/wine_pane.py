@@ -109,13 +109,13 @@ class CmdTools(StandInTools):
 class WinePane(TmuxPane):
     """obmenu.exe in a fresh pane (Wine assumes one), in the tools' folder."""
 
-    def __init__(self, prefix, tools, probe=None):
+    def __init__(self, prefix, tools, probe=None, args=()):
         """With `probe` (the log and the options of `console_probe run`),
-        obmenu.exe runs under the probe."""
-        command = [OBMENU_EXE]
+        obmenu.exe runs under the probe; `args` are obmenu.exe's."""
+        command = [OBMENU_EXE, *args]
         if probe is not None:
             log, *options = probe
-            command = [CONSOLE_PROBE, "run", windows_path(log), *options, "--", windows_path(OBMENU_EXE)]
+            command = [CONSOLE_PROBE, "run", windows_path(log), *options, "--", windows_path(OBMENU_EXE), *args]
         # Ctrl-C reaches the pane's whole process group: the shell that waits
         # for the status must outlive it.
         super().__init__("screen", 'trap : INT; wine "$@"', command, {**prefix.env, **tools.env()}, cwd=tools.dir)
@@ -238,8 +238,8 @@ class WineTestCase(unittest.TestCase):
         self.tools = CmdTools()
         self.addCleanup(self.tools.close)
 
-    def start(self, probe=None):
-        pane = WinePane(self.prefix, self.tools, probe)
+    def start(self, probe=None, args=()):
+        pane = WinePane(self.prefix, self.tools, probe, args)
         self.addCleanup(pane.close)
         return pane
 
@@ -251,8 +251,8 @@ class WineTestCase(unittest.TestCase):
             raise AssertionError(f"{len(found)} cells differ:\n" + "\n".join(found[:20]) +
                                  "\npane:\n" + "\n".join(pane.lines())) from None
 
-    def at_menu(self, probe=None):
-        pane = self.start(probe)
+    def at_menu(self, probe=None, args=()):
+        pane = self.start(probe, args)
         self.wait_for_picture(pane, pictures.title_screen())
         pane.type(" ")
         self.wait_for_picture(pane, pictures.first_menu())

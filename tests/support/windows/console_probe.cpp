@@ -3,7 +3,12 @@
 //     writes key records into the console's input as a keyboard makes them.
 //     A KEY is "alt:N" (N typed on the keypad while Alt is held),
 //     "paste:HEX" (a character pasted that no key makes, by its code point,
-//     as conhost hands it on), "enter", or text typed key by key.
+//     as conhost hands it on), "enter", "click:ROW,COLUMN" (the first mouse
+//     button pressed and released there, 1-based in the window),
+//     "right:ROW,COLUMN" (the same with the right button),
+//     "wheel:ROW,COLUMN" (the wheel turned there), or text typed key by key.
+//   console_probe input-mode LOG
+//     adds a line to LOG with the console's input mode (hex), as a tool sees it.
 //   console_probe processed-output-off
 //     leaves the console's output without ENABLE_PROCESSED_OUTPUT, as a
 //     tool may.
@@ -34,17 +39,50 @@ KEY_EVENT_RECORD Key(bool down, WORD virtual_key, wchar_t ch, DWORD state) {
     return key;
 }
 
-void Press(std::vector<KEY_EVENT_RECORD>& keys, WORD virtual_key, wchar_t ch, DWORD state = 0) {
-    keys.push_back(Key(true, virtual_key, ch, state));
-    keys.push_back(Key(false, virtual_key, ch, state));
+using Records = std::vector<INPUT_RECORD>;
+
+void Add(Records& records, const KEY_EVENT_RECORD& key) {
+    records.push_back(INPUT_RECORD{KEY_EVENT, {.KeyEvent = key}});
+}
+
+void Press(Records& keys, WORD virtual_key, wchar_t ch, DWORD state = 0) {
+    Add(keys, Key(true, virtual_key, ch, state));
+    Add(keys, Key(false, virtual_key, ch, state));
 }
 
 // Alt down, each digit on the keypad, and the character with Alt's release.
-void AltCode(std::vector<KEY_EVENT_RECORD>& keys, const std::wstring& digits, wchar_t ch) {
+void AltCode(Records& keys, const std::wstring& digits, wchar_t ch) {
     constexpr DWORD kAltHeld = LEFT_ALT_PRESSED | NUMLOCK_ON;
-    keys.push_back(Key(true, VK_MENU, 0, kAltHeld));
+    Add(keys, Key(true, VK_MENU, 0, kAltHeld));
     for (const wchar_t digit : digits) Press(keys, static_cast<WORD>(VK_NUMPAD0 + (digit - L'0')), 0, kAltHeld);
-    keys.push_back(Key(false, VK_MENU, ch, NUMLOCK_ON));
+    Add(keys, Key(false, VK_MENU, ch, NUMLOCK_ON));
+}
+
+void AddMouse(Records& records, COORD at, DWORD buttons, DWORD flags) {
+    MOUSE_EVENT_RECORD mouse{};
+    mouse.dwMousePosition = at;
+    mouse.dwButtonState = buttons;
+    mouse.dwEventFlags = flags;
+    records.push_back(INPUT_RECORD{MOUSE_EVENT, {.MouseEvent = mouse}});
+}
+
+// "ROW,COLUMN" of the window, as the cell of the buffer shown there.
+COORD CellOf(const std::wstring& place) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    GetConsoleScreenBufferInfo(output, &info);
+    CloseHandle(output);
+    wchar_t* column = nullptr;
+    const long row = std::wcstol(place.c_str(), &column, 10);
+    return {static_cast<SHORT>(info.srWindow.Left + std::wcstol(column + 1, nullptr, 10) - 1),
+            static_cast<SHORT>(info.srWindow.Top + row - 1)};
+}
+
+// A press and a release of the button, as conhost reports them.
+void Click(Records& records, COORD at, DWORD button) {
+    AddMouse(records, at, button, 0);
+    AddMouse(records, at, 0, 0);
 }
 
 WORD VirtualKeyOf(wchar_t ch) {
@@ -55,25 +93,31 @@ WORD VirtualKeyOf(wchar_t ch) {
 }
 
 int WriteKeys(int count, wchar_t** tokens) {
-    std::vector<KEY_EVENT_RECORD> keys;
+    // A turn of the wheel towards the user, in the high word of the buttons.
+    constexpr DWORD kWheelDown = 0xFF880000;
+    Records records;
     for (int i = 0; i < count; ++i) {
         const std::wstring token = tokens[i];
         if (token.starts_with(L"alt:")) {
             const char code = static_cast<char>(std::wcstoul(token.c_str() + 4, nullptr, 10));
             wchar_t ch = 0;
             MultiByteToWideChar(kPcCodePage, 0, &code, 1, &ch, 1);
-            AltCode(keys, token.substr(4), ch);
+            AltCode(records, token.substr(4), ch);
         } else if (token.starts_with(L"paste:")) {
             const auto ch = static_cast<wchar_t>(std::wcstoul(token.c_str() + 6, nullptr, 16));
-            AltCode(keys, std::to_wstring(static_cast<unsigned>(ch)), ch);
+            AltCode(records, std::to_wstring(static_cast<unsigned>(ch)), ch);
+        } else if (token.starts_with(L"click:")) {
+            Click(records, CellOf(token.substr(6)), FROM_LEFT_1ST_BUTTON_PRESSED);
+        } else if (token.starts_with(L"right:")) {
+            Click(records, CellOf(token.substr(6)), RIGHTMOST_BUTTON_PRESSED);
+        } else if (token.starts_with(L"wheel:")) {
+            AddMouse(records, CellOf(token.substr(6)), kWheelDown, MOUSE_WHEELED);
         } else if (token == L"enter") {
-            Press(keys, VK_RETURN, L'\r');
+            Press(records, VK_RETURN, L'\r');
         } else {
-            for (const wchar_t ch : token) Press(keys, VirtualKeyOf(ch), ch);
+            for (const wchar_t ch : token) Press(records, VirtualKeyOf(ch), ch);
         }
     }
-    std::vector<INPUT_RECORD> records;
-    for (const KEY_EVENT_RECORD& key : keys) records.push_back(INPUT_RECORD{KEY_EVENT, {.KeyEvent = key}});
     const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
     DWORD written = 0;
@@ -81,6 +125,19 @@ int WriteKeys(int count, wchar_t** tokens) {
                    written == records.size()
                ? 0
                : 2;
+}
+
+int LogInputMode(int count, wchar_t** arguments) {
+    if (count < 1) return 2;
+    std::FILE* log = _wfopen(arguments[0], L"a");
+    if (log == nullptr) return 2;
+    DWORD mode = 0;
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    GetConsoleMode(input, &mode);
+    std::fprintf(log, "%lx\n", mode);
+    std::fclose(log);
+    return 0;
 }
 
 int ProcessedOutputOff() {
@@ -146,7 +203,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring verb = argc > 1 ? argv[1] : L"";
     if (verb == L"keys") return WriteKeys(argc - 2, argv + 2);
     if (verb == L"processed-output-off") return ProcessedOutputOff();
+    if (verb == L"input-mode") return LogInputMode(argc - 2, argv + 2);
     if (verb == L"run") return Run(argc - 2, argv + 2);
-    std::fputs("usage: console_probe keys KEY... | processed-output-off | run LOG [OPTION]... -- PROGRAM...\n", stderr);
+    std::fputs(
+        "usage: console_probe keys KEY... | input-mode LOG | processed-output-off | run LOG [OPTION]... -- "
+        "PROGRAM...\n",
+        stderr);
     return 2;
 }

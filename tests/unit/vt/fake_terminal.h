@@ -36,6 +36,8 @@ public:
     Size size;
     bool interactive = false;
     bool utf8 = true;
+    // Clicks asked for and read, as without --no-mouse.
+    bool mouse = true;
     Capabilities capabilities;
     std::vector<KeyString> key_strings;
     bool modes_restored = false;
@@ -87,7 +89,7 @@ public:
     // The VT port over this terminal, built at its first use, so that a
     // test sets the terminal's fields first.
     VtPort& Port() {
-        if (!port_) port_.emplace(*this, *this);
+        if (!port_) port_.emplace(*this, *this, mouse);
         return *port_;
     }
 

@@ -224,7 +224,6 @@ const DecodeCase kReports[] = {
     {"MouseDataOfAnyValue", std::string("\x1b[M\x1b\xff\0q", 7), {Char('q')}},
     {"MouseDataLikeASequence", "\x1b[M\x1b[Aq", {Char('q')}},
     {"MouseCutAtEnd", "\x1b[M X", {}},
-    {"SgrMouse", "\x1b[<0;56;15M\x1b[<0;56;15mq", {Char('q')}},
     {"UrxvtMouse", "\x1b[32;56;15Mq", {Char('q')}},
     {"OscEndedByBel", "\x1b]11;rgb:0000/0000/0000\x07x", {Char('x')}},
     {"OscEndedBySt", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\x", {Char('x')}},
@@ -245,6 +244,24 @@ const DecodeCase kReports[] = {
     {"NeverEndingOsc", NeverEndingOsc(), {}},
 };
 INSTANTIATE_TEST_SUITE_P(Reports, DecodeTest, testing::ValuesIn(kReports), CaseName);
+
+KeyEvent Click(int row, int column) { return KeyEvent::Click(row, column); }
+
+// SGR mouse reports: the first button's release is a click at the window's
+// row and column; the rest is consumed whole and gives nothing.
+const DecodeCase kClicks[] = {
+    {"PressThenRelease", "\x1b[<0;56;15M\x1b[<0;56;15mq", {Click(15, 56), Char('q')}},
+    {"ReleaseWithShiftAltOrCtrl", "\x1b[<4;2;3m\x1b[<8;4;5m\x1b[<16;6;7m", {Click(3, 2), Click(5, 4), Click(7, 6)}},
+    {"OtherButtons", "\x1b[<1;2;3M\x1b[<1;2;3m\x1b[<2;2;3M\x1b[<2;2;3mq", {Char('q')}},
+    {"Wheel", "\x1b[<64;2;3M\x1b[<65;2;3M\x1b[<66;2;3M\x1b[<64;2;3mq", {Char('q')}},
+    {"Motion", "\x1b[<32;2;3M\x1b[<35;4;5M\x1b[<32;2;3mq", {Char('q')}},
+    {"BeyondTheScreen", "\x1b[<0;300;90m", {Click(90, 300)}},
+    {"NoRowOrColumn", "\x1b[<0;0;5m\x1b[<0;5;0m\x1b[<0;5mq", {Char('q')}},
+    {"TooManyFields", "\x1b[<0;5;5;5mq", {Char('q')}},
+    {"BetweenKeys", "a\x1b[<0;1;1mb", {Char('a'), Click(1, 1), Char('b')}},
+    {"CutAtEnd", "\x1b[<0;1;1", {}},
+};
+INSTANTIATE_TEST_SUITE_P(Clicks, DecodeTest, testing::ValuesIn(kClicks), CaseName);
 
 std::string Runaway() { return "\x1b[" + std::string(100, '1') + ";2Az"; }
 

@@ -60,11 +60,47 @@ TEST(VtPortTest, AnswersAreNeverKeysAndTheKeyboardProtocolIsPushedAtOnce) {
     EXPECT_EQ(typed, "abc");
     EXPECT_EQ(Count(terminal.output, kKeyboardPush), 1u);
     // What a crash or a stop would write, once a frame may be held: the frame
-    // ended, the push taken back, the terminal's own colours and cursor shape.
+    // ended, the push taken back, the mouse off, the terminal's own colours and cursor shape.
     const Frame next = RowFrame('B');
     port.Show(next);
-    EXPECT_EQ(terminal.given_back_at_once,
-              std::string(kSynchronizedEnd) + std::string(kKeyboardPop) + std::string(kGivenBackAtOnce) + "\x1b[0 q");
+    EXPECT_EQ(terminal.given_back_at_once, std::string(kSynchronizedEnd) + std::string(kKeyboardPop) +
+                                               std::string(kMouseOff) + std::string(kGivenBackAtOnce) + "\x1b[0 q");
+}
+
+TEST(VtPortTest, MouseReportsAreOnWhileKeysAreReadAndOffAroundACommandAndAtTheEnd) {
+    struct Case {
+        const char* name;
+        bool interactive;
+        bool mouse;
+    };
+    for (const Case& c :
+         {Case{"a terminal", true, true}, Case{"--no-mouse", true, false}, Case{"output elsewhere", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const bool reports = c.interactive && c.mouse;
+        FakeTerminal terminal;
+        terminal.interactive = c.interactive;
+        terminal.mouse = c.mouse;
+        VtPort& port = terminal.Port();
+        const Frame frame = RowFrame('A');
+        port.Show(frame);
+        EXPECT_EQ(terminal.output.starts_with(std::string(kQuestions) + std::string(kMouseOn)), reports)
+            << terminal.output;
+        EXPECT_EQ(terminal.given_back_at_once.find(kMouseOff) != std::string::npos, reports);
+        const std::size_t before_run = terminal.output.size();
+        port.Run("obcmdf", {});
+        // Off before the command, and nothing is written while it runs.
+        EXPECT_EQ(terminal.output.find(kMouseOff, before_run) != std::string::npos, reports) << terminal.output;
+        EXPECT_EQ(terminal.given_back_at_once.find(kMouseOff), std::string::npos);
+        const std::size_t after_run = terminal.output.size();
+        port.Show(frame);
+        const std::string after = terminal.output.substr(after_run);
+        EXPECT_EQ(after.find(kMouseOn) != std::string::npos, reports) << after;
+        EXPECT_LT(after.find(kModesAfterCommand), after.find(kMouseOn)) << after;
+        port.Release(frame);
+        EXPECT_EQ(terminal.output.ends_with(kMouseOff), reports) << terminal.output;
+        EXPECT_EQ(Count(terminal.output, kMouseOn), reports ? 2u : 0u);
+        EXPECT_EQ(Count(terminal.output, kMouseOff), reports ? 2u : 0u);
+    }
 }
 
 TEST(VtPortTest, AroundACommandTheKeyboardProtocolIsPoppedAndPushedAgain) {
@@ -292,6 +328,46 @@ TEST(VtPortTest, AnswersBeforeTheAwaitedOneAreNoKeys) {
     KeyEvent key;
     ASSERT_EQ(terminal.Port().NextKey(key, -1).outcome, Outcome::Done);
     EXPECT_EQ(key, KeyEvent::Char('q'));
+}
+
+TEST(VtPortTest, AClickIsAtTheCellOfThePictureShownWhereItCame) {
+    struct Case {
+        const char* name;
+        Size window;
+        bool cursor_shown;
+        KeyEvent click;  // at the picture's cell
+    };
+    // The window's cell (5, 7) is clicked; the cursor stands at (21, 50).
+    for (const Case& c : {Case{"the whole picture", {25, 80}, true, KeyEvent::Click(5, 7)},
+                          Case{"a small window, the cursor brought into view", {20, 40}, true, KeyEvent::Click(6, 17)},
+                          Case{"a small window, no cursor shown", {20, 40}, false, KeyEvent::Click(5, 7)}}) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal;
+        terminal.size = c.window;
+        VtPort& port = terminal.Port();
+        Frame frame = RowFrame('A');
+        frame.cursor_row = 21;
+        frame.cursor_column = 50;
+        frame.cursor_visible = c.cursor_shown;
+        port.Show(frame);
+        terminal.Type("\x1b[<0;7;5M\x1b[<0;7;5m");
+        KeyEvent key;
+        ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+        EXPECT_EQ(key, c.click);
+    }
+}
+
+// With --no-mouse a report that comes all the same is no key.
+TEST(VtPortTest, WithoutTheMouseAClickIsNoKey) {
+    FakeTerminal terminal;
+    terminal.mouse = false;
+    VtPort& port = terminal.Port();
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    terminal.Type("\x1b[<0;7;5M\x1b[<0;7;5ma");
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char('a'));
 }
 
 // The screen as a clear leaves it, in the colours of the clear.

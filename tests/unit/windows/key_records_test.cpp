@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "key_event_print.h"
 
@@ -97,6 +98,60 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"AltWithACharacterNotInCodePage", Release(VK_MENU, L'\u20ac'), KeyEvent::NotInCodePage()},
         RecordCase{"ShiftWithACharacter", Release(VK_SHIFT, L'A'), std::nullopt}),
     [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
+
+MOUSE_EVENT_RECORD Mouse(SHORT column, SHORT row, DWORD buttons, DWORD flags = 0) {
+    MOUSE_EVENT_RECORD record{};
+    record.dwMousePosition = {column, row};
+    record.dwButtonState = buttons;
+    record.dwEventFlags = flags;
+    return record;
+}
+
+constexpr DWORD kLeft = FROM_LEFT_1ST_BUTTON_PRESSED;
+constexpr DWORD kRight = RIGHTMOST_BUTTON_PRESSED;
+// A turn of the wheel towards the user, in the high word where the buttons would be.
+constexpr DWORD kWheelDown = 0xFF880000;
+
+struct MouseCase {
+    std::string name;
+    std::vector<MOUSE_EVENT_RECORD> records;
+    std::vector<KeyEvent> clicks;
+};
+
+void PrintTo(const MouseCase& c, std::ostream* out) { *out << c.name; }
+
+class MouseRecordTest : public testing::TestWithParam<MouseCase> {};
+
+TEST_P(MouseRecordTest, TheFirstButtonsReleaseIsAClickAtTheBuffersCell) {
+    DWORD held = 0;
+    std::vector<KeyEvent> clicks;
+    for (const MOUSE_EVENT_RECORD& record : GetParam().records)
+        if (const auto click = ClickOf(record, held)) clicks.push_back(*click);
+    EXPECT_EQ(clicks, GetParam().clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, MouseRecordTest,
+    testing::Values(
+        MouseCase{"PressThenRelease", {Mouse(39, 9, kLeft), Mouse(39, 9, 0)}, {KeyEvent::Click(10, 40)}},
+        MouseCase{"MovedWhileHeld",
+                  {Mouse(1, 1, kLeft), Mouse(5, 6, kLeft, MOUSE_MOVED), Mouse(5, 6, 0)},
+                  {KeyEvent::Click(7, 6)}},
+        MouseCase{"DoubleClick",
+                  {Mouse(0, 0, kLeft), Mouse(0, 0, 0), Mouse(0, 0, kLeft, DOUBLE_CLICK), Mouse(0, 0, 0)},
+                  {KeyEvent::Click(1, 1), KeyEvent::Click(1, 1)}},
+        MouseCase{"PressAlone", {Mouse(39, 9, kLeft)}, {}}, MouseCase{"ReleaseWithoutAPress", {Mouse(39, 9, 0)}, {}},
+        MouseCase{"OtherButton", {Mouse(39, 9, kRight), Mouse(39, 9, 0)}, {}},
+        MouseCase{"OtherButtonReleasedWhileTheFirstIsHeld",
+                  {Mouse(39, 9, kLeft), Mouse(39, 9, kLeft | kRight), Mouse(39, 9, kLeft), Mouse(39, 9, 0)},
+                  {KeyEvent::Click(10, 40)}},
+        MouseCase{"Motion", {Mouse(1, 1, 0, MOUSE_MOVED), Mouse(2, 1, 0, MOUSE_MOVED)}, {}},
+        MouseCase{"WheelWhileHeld",
+                  {Mouse(39, 9, kLeft), Mouse(39, 9, kWheelDown, MOUSE_WHEELED), Mouse(39, 9, 0)},
+                  {KeyEvent::Click(10, 40)}},
+        MouseCase{
+            "Wheel", {Mouse(39, 9, kWheelDown, MOUSE_WHEELED), Mouse(39, 9, kWheelDown | kLeft, MOUSE_HWHEELED)}, {}}),
+    [](const testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace terminal::windows
