@@ -12,7 +12,9 @@
 
 #include "terminal/windows/cell_output.h"
 #include "terminal/windows/cmd_line.h"
+#include "terminal/windows/interpreter.h"
 #include "terminal/windows/key_records.h"
+#include "terminal/windows/spawn.h"
 
 namespace terminal::windows {
 namespace {
@@ -36,9 +38,6 @@ ControlEvents& Control() {
 // How long a closing console waits for the console to be given back; the
 // system ends the process soon after anyway.
 constexpr DWORD kReleaseWaitMs = 3000;
-// What a process ended by its console's close reports.
-constexpr UINT kStatusTerminated = 0xC000013A;
-constexpr DWORD kGraceBeforeKillMs = 2000;
 constexpr DWORD kRecordsAtOnce = 64;
 
 // Ctrl-C and Ctrl-Break are keys of the launcher's where the console
@@ -72,26 +71,6 @@ bool IsConsole(HANDLE handle, unsigned long& mode) {
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &found)) return false;
     mode = found;
     return true;
-}
-
-// Without COMSPEC, the system's own cmd.exe: one searched for could be any
-// cmd.exe in the current folder. Empty when there is no system folder.
-std::wstring SystemInterpreter() {
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    return std::wstring(folder, length) + L"\\cmd.exe";
-}
-
-// The interpreter: COMSPEC, whose name Windows compares without case, with
-// the quotes some installers put around its path.
-std::wstring Interpreter() {
-    const DWORD length = GetEnvironmentVariableW(L"COMSPEC", nullptr, 0);
-    if (length == 0) return SystemInterpreter();
-    std::wstring value(length, L'\0');
-    value.resize(GetEnvironmentVariableW(L"COMSPEC", value.data(), length));
-    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
-    return value;
 }
 
 // For a line on standard error, in the console's own code page.
@@ -233,35 +212,13 @@ void WindowsPort::DiscardTypeahead() {
 RunResult WindowsPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
     // No AutoRun command of the registry runs first (it may change the
     // folder), and no delayed expansion switched on there reads a name's '!'s.
-    const std::wstring interpreter = Interpreter();
-    std::wstring command = L"\"" + interpreter + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
+    const std::wstring interpreter = FindInterpreter();
+    const std::wstring command = L"\"" + interpreter + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
 
     RestoreModes();
     Control().command_running = true;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    const DWORD error = started ? 0 : GetLastError();
-
-    RunStatus result = RunStatus::Finished;
-    if (!started) {
-        result = error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ? RunStatus::NoMemory
-                                                                                : RunStatus::CannotStart;
-    } else {
-        HANDLE waits[2] = {process.hProcess, Control().wake};
-        while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-            if (!Control().terminating) continue;
-            // The command had the same close event; it may take a moment to end.
-            if (WaitForSingleObject(process.hProcess, kGraceBeforeKillMs) == WAIT_TIMEOUT)
-                TerminateProcess(process.hProcess, kStatusTerminated);
-            result = RunStatus::Terminated;
-            break;
-        }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
+    DWORD error = 0;
+    const RunStatus result = RunCommandLine(command, Control().wake, Control().terminating, error);
     Control().command_running = false;
     EnterRawMode();
     // What the command wrote stays on the console until the program paints over it.
