@@ -212,8 +212,10 @@ void WindowsPort::DiscardTypeahead() {
 RunResult WindowsPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
     // No AutoRun command of the registry runs first (it may change the
     // folder), and no delayed expansion switched on there reads a name's '!'s.
-    const std::wstring interpreter = FindInterpreter();
-    const std::wstring command = L"\"" + interpreter + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
+    const Interpreter interpreter = FindInterpreter();
+    if (interpreter.path.empty())
+        return {RunStatus::CannotStart, Narrow(interpreter.named), Described(ERROR_FILE_NOT_FOUND)};
+    const std::wstring command = L"\"" + interpreter.path + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
 
     RestoreModes();
     Control().command_running = true;
@@ -225,7 +227,7 @@ RunResult WindowsPort::Run(const std::string& program, const std::vector<std::st
     output_->Forget();
     cursor_after_command_ = output_->CursorPosition();
     if (result == RunStatus::Finished || result == RunStatus::Terminated) return result;
-    return {result, Narrow(interpreter), Described(error)};
+    return {result, Narrow(interpreter.named), Described(error)};
 }
 
 Result WindowsPort::Release(const Frame& frame) {

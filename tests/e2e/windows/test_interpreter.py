@@ -7,7 +7,7 @@ import os
 import subprocess
 import unittest
 
-from wine_pane import CONSOLE_PROBE, OBMENU_EXE, PAUSE, WineTestCase, windows_path
+from wine_pane import CONSOLE_PROBE, HIT_ANY_KEY, OBMENU_EXE, PAUSE, WineTestCase, windows_path
 
 
 class InterpreterTest(WineTestCase):
@@ -60,6 +60,33 @@ class InterpreterTest(WineTestCase):
         self.back_to_menu(pane)
         self.leave(pane)
         self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]])
+
+    def test_a_comspec_without_a_folder_is_found_on_path_never_in_the_current_folder(self):
+        # A cmd.exe in the current folder and in a folder that PATH names
+        # relative to it, before the system's; empty and "." entries too.
+        self.tools.install_recorder("cmd")
+        os.mkdir(os.path.join(self.tools.dir, "sub"))
+        self.tools.install_recorder("cmd", os.path.join(self.tools.dir, "sub"))
+        path = ";".join(["sub", ".", "", "C:\\windows\\system32", windows_path(self.tools.dir)])
+        for comspec in ("cmd.exe", "cmd", "CMD.EXE"):
+            with self.subTest(comspec=comspec):
+                calls_before = len(self.tools.calls())
+                pane = self.at_menu(probe=[os.path.join(self.tools.dir, "modes.log"), "set", f"COMSPEC={comspec}",
+                                           "set", f"PATH={path}"])
+                self.run_action(pane, "2", "PAYROLL")
+                self.back_to_menu(pane)
+                self.leave(pane)
+                self.assertEqual(self.tools.calls()[calls_before:], [["compile", "PAYROLL"]])
+
+    def test_a_comspec_found_nowhere_on_path_is_named_in_the_failure(self):
+        self.tools.install_recorder("nowhere")
+        pane = self.at_menu(probe=[os.path.join(self.tools.dir, "modes.log"), "set", "COMSPEC=nowhere.exe",
+                                   "set", "PATH=C:\\windows\\system32"])
+        pane.type("3")
+        pane.wait_text(HIT_ANY_KEY)
+        self.assertEqual(pane.wait_exit(pressing=" "), 1)
+        pane.wait_text('obmenu: cannot start the command interpreter "nowhere.exe": ')
+        self.assertEqual(self.tools.calls(), [])
 
     def test_the_output_mode_a_tool_leaves_is_put_back(self):
         # Without processed output the bell would show as a glyph after the name.
