@@ -88,6 +88,19 @@ class InterpreterTest(WineTestCase):
         pane.wait_text('obmenu: cannot start the command interpreter "nowhere.exe": ')
         self.assertEqual(self.tools.calls(), [])
 
+    def test_a_tool_and_what_it_started_end_with_obmenu(self):
+        # The tool's own child waits for ever; obmenu.exe is ended from
+        # outside while the tool runs.
+        log, lingering = os.path.join(self.tools.dir, "run.log"), os.path.join(self.tools.dir, "lingering")
+        self.tools.install("obcmdf", then=f'"{windows_path(CONSOLE_PROBE)}" linger "{windows_path(lingering)}"')
+        pane = self.at_menu(probe=[log])
+        pane.type("3")
+        child = self.wait_for_file(lingering, "the tool's child")[0]
+        self.addCleanup(self.probe, "end", child)
+        obmenu = next(line.split()[1] for line in self.wait_for_file(log, "the probe's log") if line.startswith("pid "))
+        self.assertEqual(self.probe("end", obmenu), 0)
+        pane.wait_for(lambda: self.probe("alive", child) == 1, "the tool's child to end")
+
     def test_the_output_mode_a_tool_leaves_is_put_back(self):
         # Without processed output the bell would show as a glyph after the name.
         self.tools.install("obcmdf", then=f'"{windows_path(CONSOLE_PROBE)}" processed-output-off')

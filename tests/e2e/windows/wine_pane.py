@@ -243,6 +243,25 @@ class WineTestCase(unittest.TestCase):
         self.addCleanup(pane.close)
         return pane
 
+    def probe(self, *arguments):
+        """The console probe, started outside the pane's console; its status."""
+        return subprocess.run(["wine", CONSOLE_PROBE, *arguments], env=self.prefix.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60).returncode
+
+    def wait_for_file(self, path, what):
+        """The file's lines, once it holds a line end."""
+        def text():
+            if not os.path.exists(path):
+                return ""
+            with open(path) as file:
+                return file.read()
+        end = time.monotonic() + 20
+        while not text().endswith("\n"):
+            if time.monotonic() > end:
+                raise AssertionError(f"timed out waiting for {what}")
+            time.sleep(0.1)
+        return text().splitlines()
+
     def wait_for_picture(self, pane, picture):
         try:
             pane.wait_for(lambda: not pictures.differences(pane, picture, looks_right), "the picture")

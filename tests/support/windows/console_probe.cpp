@@ -19,6 +19,12 @@
 //     attaches to the console of process PID and writes to LOG what its
 //     window shows: "window LEFT TOP COLUMNS ROWS", "cursor COLUMN ROW
 //     VISIBLE" (0-based, in the buffer), then each row of the window.
+//   console_probe linger FILE
+//     writes its process id to FILE and waits for ever, as a tool's own
+//     child may.
+//   console_probe end PID | alive PID
+//     ends process PID, as one may from outside; or ends with 0 when it
+//     runs, 1 when it has ended.
 //   console_probe run LOG [vt-input] [set NAME=VALUE] [unset NAME]
 //                 [size COLUMNS ROWS] [attribute HEX] [codepage N]
 //                 [stderr FILE]... -- PROGRAM [ARGUMENT...]
@@ -166,6 +172,28 @@ int ReportTo(const wchar_t* path) {
     return 0;
 }
 
+int Linger(const wchar_t* path) {
+    std::FILE* file = _wfopen(path, L"w");
+    if (file == nullptr) return 2;
+    std::fprintf(file, "%lu\n", GetCurrentProcessId());
+    std::fclose(file);
+    Sleep(INFINITE);
+    return 0;
+}
+
+int End(const wchar_t* pid) {
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(std::wcstoul(pid, nullptr, 10)));
+    return process != nullptr && TerminateProcess(process, 9) ? 0 : 2;
+}
+
+int Alive(const wchar_t* pid) {
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(std::wcstoul(pid, nullptr, 10)));
+    DWORD status = 0;
+    if (process == nullptr || !GetExitCodeProcess(process, &status)) return 1;
+    return status == STILL_ACTIVE ? 0 : 1;
+}
+
 int Look(const wchar_t* pid, const wchar_t* path) {
     FreeConsole();
     if (!AttachConsole(static_cast<DWORD>(std::wcstoul(pid, nullptr, 10)))) return 2;
@@ -272,11 +300,14 @@ int wmain(int argc, wchar_t** argv) {
     if (verb == L"attribute" && argc == 3) return SetAttribute(argv[2]) ? 0 : 2;
     if (verb == L"codepage" && argc == 3) return SetCodePages(argv[2]) ? 0 : 2;
     if (verb == L"report" && argc == 3) return ReportTo(argv[2]);
+    if (verb == L"linger" && argc == 3) return Linger(argv[2]);
+    if (verb == L"end" && argc == 3) return End(argv[2]);
+    if (verb == L"alive" && argc == 3) return Alive(argv[2]);
     if (verb == L"look" && argc == 4) return Look(argv[2], argv[3]);
     if (verb == L"run") return Run(argc - 2, argv + 2);
     std::fputs(
         "usage: console_probe keys KEY... | processed-output-off | size COLUMNS ROWS | attribute HEX | codepage N |"
-        " report LOG | look PID LOG | run LOG [OPTION]... -- PROGRAM...\n",
+        " report LOG | linger FILE | end PID | alive PID | look PID LOG | run LOG [OPTION]... -- PROGRAM...\n",
         stderr);
     return 2;
 }
