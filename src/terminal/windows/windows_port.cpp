@@ -12,6 +12,7 @@
 
 #include "terminal/windows/cell_output.h"
 #include "terminal/windows/cmd_line.h"
+#include "terminal/windows/console_as_found.h"
 #include "terminal/windows/interpreter.h"
 #include "terminal/windows/key_records.h"
 #include "terminal/windows/spawn.h"
@@ -107,6 +108,7 @@ int Left(ULONGLONG deadline, int timeout_ms) {
 WindowsPort::WindowsPort() : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)) {
     if (!IsConsole(in_, found_input_mode_) || !IsConsole(out_, found_output_mode_))
         throw std::runtime_error("standard input and output must be the console");
+    found_console_ = std::make_unique<ConsoleAsFound>(out_);
     // Bells ring, and where the console reads escape sequences the cursor
     // shape is one.
     raw_output_mode_ = found_output_mode_ | ENABLE_PROCESSED_OUTPUT;
@@ -222,6 +224,7 @@ RunResult WindowsPort::Run(const std::string& program, const std::vector<std::st
     DWORD error = 0;
     const RunStatus result = RunCommandLine(command, Control().wake, Control().terminating, error);
     Control().command_running = false;
+    found_console_->PutBack();
     EnterRawMode();
     // What the command wrote stays on the console until the program paints over it.
     output_->Forget();
@@ -233,6 +236,7 @@ RunResult WindowsPort::Run(const std::string& program, const std::vector<std::st
 Result WindowsPort::Release(const Frame& frame) {
     const bool shown = output_->Show(frame);
     output_->Release();
+    found_console_->PutBack();
     RestoreModes();
     SetEvent(Control().released);
     return shown ? Result{} : Result{Outcome::Ended, {}};

@@ -9,6 +9,7 @@
 namespace terminal::windows {
 
 class CellOutput;
+class ConsoleAsFound;
 
 class WindowsPort final : public Port {
 public:
@@ -46,6 +47,7 @@ private:
     unsigned long found_input_mode_ = 0;
     unsigned long found_output_mode_ = 0;
     unsigned long raw_output_mode_ = 0;
+    std::unique_ptr<ConsoleAsFound> found_console_;
     std::unique_ptr<CellOutput> output_;
     const Frame* shown_ = nullptr;
     bool bell_ = false;

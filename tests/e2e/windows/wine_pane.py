@@ -248,6 +248,32 @@ class WineTestCase(unittest.TestCase):
         return subprocess.run(["wine", CONSOLE_PROBE, *arguments], env=self.prefix.env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60).returncode
 
+    def look(self, pid):
+        """What the window of process `pid`'s console shows, read through the
+        console itself: Wine's pane stops following a console whose size a
+        program changed. The window as (left, top, columns, rows), the cursor
+        as (column, row, shown), 0-based in the buffer, and the window's rows."""
+        path = os.path.join(self.tools.dir, "look.log")
+        if os.path.exists(path):
+            os.remove(path)
+        if self.probe("look", pid, windows_path(path)) != 0:
+            return None
+        with open(path, encoding="utf-8") as file:
+            window, cursor, *rows = file.read().split("\n")[:-1]
+        return (tuple(int(n) for n in window.split()[1:]), tuple(int(n) for n in cursor.split()[1:]), rows)
+
+    def wait_for_look(self, pid, predicate, what):
+        """The look at process `pid`'s console once `predicate` holds for it."""
+        end = time.monotonic() + 20
+        seen = self.look(pid)
+        while seen is None or not predicate(*seen):
+            if time.monotonic() > end:
+                raise AssertionError(f"timed out waiting for {what}; the window:\n" +
+                                     ("\n".join(seen[2]) if seen else "none"))
+            time.sleep(0.2)
+            seen = self.look(pid)
+        return seen
+
     def wait_for_file(self, path, what):
         """The file's lines, once it holds a line end."""
         def text():
