@@ -48,8 +48,6 @@ bool ConsoleReadsSequences() {
 
 CellOutput::CellOutput(HANDLE out, bool sequences) : out_(out), sequences_(sequences) {
     GetConsoleCursorInfo(out_, &found_cursor_);
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(out_, &info)) found_attributes_ = info.wAttributes;
 }
 
 CellOutput::Window CellOutput::CurrentWindow() {
@@ -142,19 +140,20 @@ bool CellOutput::Show(const Frame& frame) {
     }
     if (frame.clears != clears_seen_) {
         clears_seen_ = frame.clears;
-        ClearOutside(window);
+        ClearOutside(frame, window);
     }
     if (!PaintCells(frame, window)) return false;
     PlaceCursor(frame, window);
     return true;
 }
 
-void CellOutput::ClearOutside(const Window& window) {
+void CellOutput::ClearOutside(const Frame& frame, const Window& window) {
+    const WORD attributes = CharInfo(Cell{' ', frame.cleared_in}).Attributes;
     DWORD written = 0;
     const auto fill = [&](SHORT column, SHORT row, DWORD count) {
         const COORD at{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)};
         FillConsoleOutputCharacterW(out_, L' ', count, at, &written);
-        FillConsoleOutputAttribute(out_, found_attributes_, count, at, &written);
+        FillConsoleOutputAttribute(out_, attributes, count, at, &written);
     };
     if (window.columns > kColumns)
         for (int row = 0; row < std::min(window.rows, kRows); ++row)

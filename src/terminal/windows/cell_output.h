@@ -24,7 +24,7 @@ public:
 
     // Writes what the console lacks of the frame; false when it fails. A
     // clear of the screen clears the whole window, beyond the 80x25 cells
-    // in the console's own colours.
+    // in the colours of the clear.
     bool Show(const Frame& frame);
     // From now on nothing on the console is trusted (its cells, its cursor
     // shape), and the picture goes where the window stands: a command wrote
@@ -44,7 +44,7 @@ private:
 
     Window CurrentWindow();
     Window BackToPicture(const Window& scrolled);
-    void ClearOutside(const Window& window);
+    void ClearOutside(const Frame& frame, const Window& window);
     bool PaintCells(const Frame& frame, const Window& window);
     void PlaceCursor(const Frame& frame, const Window& window);
     void SendShape(CursorShape shape);
@@ -52,7 +52,6 @@ private:
     HANDLE out_;
     bool sequences_;
     CONSOLE_CURSOR_INFO found_cursor_{};
-    WORD found_attributes_ = 0x07;
     // Where the picture is in the buffer, once painted.
     std::optional<Window> picture_;
     std::uint32_t clears_seen_ = 0;

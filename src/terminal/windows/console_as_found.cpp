@@ -13,7 +13,9 @@ SHORT Rows(const SMALL_RECT& window) { return static_cast<SHORT>(window.Bottom -
 ConsoleAsFound::ConsoleAsFound(HANDLE out) : out_(out) { known_ = GetConsoleScreenBufferInfo(out_, &found_); }
 
 void ConsoleAsFound::PutBack() {
-    if (known_) PutBackSize();
+    if (!known_) return;
+    PutBackSize();
+    SetConsoleTextAttribute(out_, found_.wAttributes);
 }
 
 // The window can be no bigger than the buffer: first as small as both

@@ -1,6 +1,7 @@
 #pragma once
 // What a tool may change of the console and the launcher puts back after
-// it and at the end: the buffer's and the window's size.
+// it and at the end: the buffer's and the window's size, the text
+// attribute (the colours of what programs write).
 #include <windows.h>
 
 namespace terminal::windows {

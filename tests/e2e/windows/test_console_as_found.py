@@ -67,6 +67,18 @@ class ConsoleAsFoundTest(WineTestCase):
                 self.assertEqual(at_end[:6], found[:6], "at the end")
                 pane.close()
 
+    def test_the_last_clear_covers_the_whole_window_in_one_colour(self):
+        # In a window bigger than the screen, set to white on blue (`color
+        # 1f`): the clear at X is in the menu's colours (8 on 0) up to the
+        # window's edges, the last row blanked in 7 on 0 as the program
+        # ends, and the shell goes on in its own colours.
+        pane, pid, log = self.start_in("size", "100", "30", "attribute", "1f")
+        pane.type("x")
+        self.assertEqual(pane.wait_exit(), 0)
+        at_end = self.consoles(log)[-1]
+        self.assertEqual(at_end[6:], ["7", "8"], "the window's colours")
+        self.assertEqual(at_end[3], "1f", "the text attribute at the end")
+
 
 if __name__ == "__main__":
     unittest.main()
