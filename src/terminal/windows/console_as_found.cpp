@@ -10,9 +10,14 @@ SHORT Rows(const SMALL_RECT& window) { return static_cast<SHORT>(window.Bottom -
 
 }  // namespace
 
-ConsoleAsFound::ConsoleAsFound(HANDLE out) : out_(out) { known_ = GetConsoleScreenBufferInfo(out_, &found_); }
+ConsoleAsFound::ConsoleAsFound(HANDLE out)
+    : out_(out), input_code_page_(GetConsoleCP()), output_code_page_(GetConsoleOutputCP()) {
+    known_ = GetConsoleScreenBufferInfo(out_, &found_);
+}
 
 void ConsoleAsFound::PutBack() {
+    if (GetConsoleCP() != input_code_page_) SetConsoleCP(input_code_page_);
+    if (GetConsoleOutputCP() != output_code_page_) SetConsoleOutputCP(output_code_page_);
     if (!known_) return;
     PutBackSize();
     SetConsoleTextAttribute(out_, found_.wAttributes);
