@@ -1,6 +1,7 @@
 #pragma once
 // Frame -> console cells: the cells that differ from what was last written,
-// in runs of CHAR_INFO at the window's top left, and the cursor.
+// in runs of CHAR_INFO at the window's top left, and the cursor. A window
+// smaller than the picture shows the part of it that holds the cursor.
 #include <windows.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "terminal/frame.h"
+#include "terminal/view.h"
 
 namespace terminal::windows {
 
@@ -45,8 +47,8 @@ private:
     Window CurrentWindow();
     Window BackToPicture(const Window& scrolled);
     void ClearOutside(const Frame& frame, const Window& window);
-    bool PaintCells(const Frame& frame, const Window& window);
-    void PlaceCursor(const Frame& frame, const Window& window);
+    bool PaintCells(const Frame& frame, const Window& window, ViewShift shift);
+    void PlaceCursor(const Frame& frame, const Window& window, ViewShift shift);
     void SendShape(CursorShape shape);
 
     HANDLE out_;
@@ -54,6 +56,8 @@ private:
     CONSOLE_CURSOR_INFO found_cursor_{};
     // Where the picture is in the buffer, once painted.
     std::optional<Window> picture_;
+    // Which part of the picture the window shows.
+    ViewShift shift_;
     std::uint32_t clears_seen_ = 0;
     // The console's shape is its own until one is sent; unknown once a
     // command may have set one.

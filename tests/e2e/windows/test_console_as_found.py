@@ -67,6 +67,25 @@ class ConsoleAsFoundTest(WineTestCase):
                 self.assertEqual(at_end[:6], found[:6], "at the end")
                 pane.close()
 
+    def test_a_console_smaller_than_the_screen_shows_what_is_typed(self):
+        # 70x20: the name's row (21) is below the window until the picture
+        # moves up with the cursor, and back when the cursor is hidden.
+        pane, pid, log = self.start_in("size", "70", "20")
+        pane.type("2")
+        self.wait_for_look(pid, shows("Enter the"), "the prompt")
+        pane.type("ABCDEF")
+        window, cursor, rows = self.wait_for_look(pid, shows("ABCDEF"), "the name in view")
+        left, top, columns, lines = window
+        column, row, visible = cursor
+        self.assertEqual((columns, lines), (70, 20))
+        self.assertTrue(visible)
+        self.assertTrue(top <= row < top + lines and left <= column < left + columns, f"cursor {cursor} not in {window}")
+        self.assertEqual(rows[row - top][column - left - 6:column - left], "ABCDEF")
+        pane.type(*[("key", "BSpace")] * 6, ("key", "Enter"))
+        self.wait_for_look(pid, lambda window, cursor, rows: "Orvenbrook Launch Menu" in rows[1], "the menu from its top")
+        pane.type("x")
+        self.assertEqual(pane.wait_exit(), 0)
+
     def test_the_last_clear_covers_the_whole_window_in_one_colour(self):
         # In a window bigger than the screen, set to white on blue (`color
         # 1f`): the clear at X is in the menu's colours (8 on 0) up to the
