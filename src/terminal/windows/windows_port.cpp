@@ -145,8 +145,8 @@ bool WindowsPort::NameHolds(std::uint8_t ch) const {
 }
 
 Result WindowsPort::Show(const Frame& frame) {
-    shown_ = &frame;
     if (Control().terminating) return {Outcome::Terminated, {}};
+    shown_ = frame;
     if (bell_) {
         bell_ = false;
         DWORD written = 0;
@@ -172,7 +172,7 @@ bool WindowsPort::TakeInput() {
         if (!ReadConsoleInputW(in_, records, std::min(available, kRecordsAtOnce), &read)) return false;
         for (DWORD i = 0; i < read; ++i) {
             const INPUT_RECORD& record = records[i];
-            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && shown_ != nullptr) {
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && shown_) {
                 output_->Forget();
                 output_->Show(*shown_);
             }

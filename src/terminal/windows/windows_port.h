@@ -3,6 +3,7 @@
 // records, commands run through %COMSPEC% in the same console.
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "terminal/port.h"
 
@@ -49,7 +50,9 @@ private:
     unsigned long raw_output_mode_ = 0;
     std::unique_ptr<ConsoleAsFound> found_console_;
     std::unique_ptr<CellOutput> output_;
-    const Frame* shown_ = nullptr;
+    // The last frame shown, as it was then: the console builds the next one
+    // in its own frame meanwhile, and a repaint shows none half built.
+    std::optional<Frame> shown_;
     bool bell_ = false;
     std::deque<KeyEvent> queue_;
     std::optional<std::pair<int, int>> cursor_after_command_;
