@@ -3,9 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "terminal/windows/cell_output.h"
 #include "terminal/windows/cmd_line.h"
 #include "terminal/windows/console_as_found.h"
+#include "terminal/windows/control_events.h"
 #include "terminal/windows/interpreter.h"
 #include "terminal/windows/key_records.h"
 #include "terminal/windows/spawn.h"
@@ -20,52 +19,7 @@
 namespace terminal::windows {
 namespace {
 
-// The control handler runs on a thread of its own: what it has to say
-// waits here, and the main thread is woken through an event.
-struct ControlEvents {
-    HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::mutex mutex;
-    std::vector<KeyEvent> keys;
-    std::atomic<bool> terminating{false};
-    std::atomic<bool> command_running{false};
-};
-
-ControlEvents& Control() {
-    static ControlEvents events;
-    return events;
-}
-
-// How long a closing console waits for the console to be given back; the
-// system ends the process soon after anyway.
-constexpr DWORD kReleaseWaitMs = 3000;
 constexpr DWORD kRecordsAtOnce = 64;
-
-// Ctrl-C and Ctrl-Break are keys of the launcher's where the console
-// raises them as events (Wine's always, Windows' for Ctrl-Break); while a
-// command runs they are the command's alone.
-BOOL WINAPI OnControl(DWORD event) {
-    ControlEvents& control = Control();
-    switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        if (!control.command_running) {
-            std::lock_guard lock(control.mutex);
-            control.keys.push_back(event == CTRL_C_EVENT ? KeyEvent::Char(kCtrlC) : KeyEvent::Key(KeyCode::Break));
-            SetEvent(control.wake);
-        }
-        return TRUE;
-    case CTRL_LOGOFF_EVENT:
-        // Reaches a service session's console programs at anyone's logoff,
-        // and does not say whose: not ours to end for.
-        return TRUE;
-    default:  // the console closes, or the system shuts down
-        control.terminating = true;
-        SetEvent(control.wake);
-        WaitForSingleObject(control.released, kReleaseWaitMs);
-        return TRUE;
-    }
-}
 
 bool IsConsole(HANDLE handle, unsigned long& mode) {
     DWORD found = 0;
@@ -220,10 +174,10 @@ RunResult WindowsPort::Run(const std::string& program, const std::vector<std::st
     const std::wstring command = L"\"" + interpreter.path + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
 
     RestoreModes();
-    Control().command_running = true;
+    Control().CommandStarts();
     DWORD error = 0;
     const RunStatus result = RunCommandLine(command, Control().wake, Control().terminating, error);
-    Control().command_running = false;
+    Control().CommandEnded();
     found_console_->PutBack();
     EnterRawMode();
     // What the command wrote stays on the console until the program paints over it.

@@ -1,6 +1,7 @@
 """The unit tests of the Windows port that need a console of their own, run
 in the console Wine gives a tmux pane."""
 import os
+import re
 import time
 import unittest
 
@@ -25,7 +26,7 @@ class UnitTestsInConsoleTest(WineTestCase):
             time.sleep(0.2)
         shown = pane.run_tmux(["capture-pane", "-p", "-S", "-"]).decode()
         self.assertEqual(pane.exit_status(), 0, shown)
-        self.assertNotIn("0 tests", shown)
+        self.assertNotRegex(shown, r"\b0 tests", "no test ran")
         self.assertNotIn("SKIPPED", shown)
 
 
