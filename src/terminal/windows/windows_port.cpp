@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "terminal/windows/control_events.h"
 #include "terminal/windows/interpreter.h"
 #include "terminal/windows/key_records.h"
+#include "terminal/windows/messages.h"
 #include "terminal/windows/spawn.h"
 
 namespace terminal::windows {
@@ -26,29 +26,6 @@ bool IsConsole(HANDLE handle, unsigned long& mode) {
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &found)) return false;
     mode = found;
     return true;
-}
-
-// For a line on standard error, in the console's own code page.
-std::string Narrow(const std::wstring& text) {
-    const int wide = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), wide, narrow.data(), length, nullptr, nullptr);
-    return narrow;
-}
-
-// The system's words for an error, without the line end it ends them with.
-std::string Described(DWORD error) {
-    char* text = nullptr;
-    constexpr DWORD kFlags =
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    const DWORD length = FormatMessageA(kFlags, nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    if (text == nullptr) return {};
-    std::string described(text, length);
-    LocalFree(text);
-    while (!described.empty() && (described.back() == '\n' || described.back() == '\r' || described.back() == '.'))
-        described.pop_back();
-    return described;
 }
 
 int Left(ULONGLONG deadline, int timeout_ms) {
@@ -170,7 +147,7 @@ RunResult WindowsPort::Run(const std::string& program, const std::vector<std::st
     // folder), and no delayed expansion switched on there reads a name's '!'s.
     const Interpreter interpreter = FindInterpreter();
     if (interpreter.path.empty())
-        return {RunStatus::CannotStart, Narrow(interpreter.named), Described(ERROR_FILE_NOT_FOUND)};
+        return {RunStatus::CannotStart, Utf8(interpreter.named), Described(ERROR_FILE_NOT_FOUND)};
     const std::wstring command = L"\"" + interpreter.path + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
 
     RestoreModes();
@@ -184,7 +161,7 @@ RunResult WindowsPort::Run(const std::string& program, const std::vector<std::st
     output_->Forget();
     cursor_after_command_ = output_->CursorPosition();
     if (result == RunStatus::Finished || result == RunStatus::Terminated) return result;
-    return {result, Narrow(interpreter.named), Described(error)};
+    return {result, Utf8(interpreter.named), Described(error)};
 }
 
 Result WindowsPort::Release(const Frame& frame) {
@@ -196,9 +173,7 @@ Result WindowsPort::Release(const Frame& frame) {
     return shown ? Result{} : Result{Outcome::Ended, {}};
 }
 
-void WindowsPort::Complain(std::string_view line) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-}
+void WindowsPort::Complain(std::string_view line) { WriteLine(GetStdHandle(STD_ERROR_HANDLE), line); }
 
 void WindowsPort::EndTerminated() { ExitProcess(kStatusTerminated); }
 

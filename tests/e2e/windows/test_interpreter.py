@@ -10,6 +10,10 @@ import unittest
 from wine_pane import CONSOLE_PROBE, HIT_ANY_KEY, OBMENU_EXE, PAUSE, WineTestCase, windows_path
 
 
+def unspaced(text):
+    return "".join(text.split())
+
+
 class InterpreterTest(WineTestCase):
     def test_each_name_as_a_batch_file_and_a_program_read_it(self):
         # (typed, what %~1 and the program get, the arguments on the program's
@@ -87,6 +91,30 @@ class InterpreterTest(WineTestCase):
         self.assertEqual(pane.wait_exit(pressing=" "), 1)
         pane.wait_text('obmenu: cannot start the command interpreter "nowhere.exe": ')
         self.assertEqual(self.tools.calls(), [])
+
+    def test_the_failure_is_told_in_the_consoles_characters(self):
+        # A COMSPEC in a folder named with an é, in consoles of other code
+        # pages than the system's ANSI one: on the console as its own
+        # character, and to a file in the console's output code page.
+        comspec = windows_path(os.path.join(self.tools.dir, "caf\u00e9", "shell.exe"))
+        line = f'obmenu: cannot start the command interpreter "{comspec}": '
+        log = os.path.join(self.tools.dir, "run.log")
+        errors = os.path.join(self.tools.dir, "errors.txt")
+        for code_page, encoding in (("437", "cp437"), ("850", "cp850"), ("65001", "utf-8")):
+            for to_file in (False, True):
+                with self.subTest(code_page=code_page, to_file=to_file):
+                    redirection = ["stderr", windows_path(errors)] if to_file else []
+                    pane = self.at_menu(probe=[log, "set", f"COMSPEC={comspec}", "codepage", code_page, *redirection])
+                    pane.type("3")
+                    pane.wait_text(HIT_ANY_KEY)
+                    self.assertEqual(pane.wait_exit(pressing=" "), 1)
+                    if to_file:
+                        with open(errors, "rb") as written:
+                            self.assertEqual(written.read()[:len(line.encode(encoding))], line.encode(encoding))
+                    else:
+                        # The line wraps near the window's edge.
+                        pane.wait_for(lambda: unspaced(line) in unspaced("".join(pane.lines())), "the line")
+                    pane.close()
 
     def test_a_tool_and_what_it_started_end_with_obmenu(self):
         # The tool's own child waits for ever; obmenu.exe is ended from
