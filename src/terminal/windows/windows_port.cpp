@@ -143,11 +143,11 @@ void WindowsPort::DiscardTypeahead() {
 }
 
 RunResult WindowsPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
-    // No AutoRun command of the registry runs first (it may change the
-    // folder), and no delayed expansion switched on there reads a name's '!'s.
     const Interpreter interpreter = FindInterpreter();
     if (interpreter.path.empty())
         return {RunStatus::CannotStart, Utf8(interpreter.named), Described(ERROR_FILE_NOT_FOUND)};
+    // No AutoRun command of the registry runs first (it may change the
+    // folder), and no delayed expansion switched on there reads a name's '!'s.
     const std::wstring command = L"\"" + interpreter.path + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
 
     RestoreModes();

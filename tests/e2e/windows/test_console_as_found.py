@@ -22,7 +22,7 @@ class ConsoleAsFoundTest(WineTestCase):
         if os.path.exists(log):
             os.remove(log)
         pane = self.start(probe=[log, *options])
-        pid = next(line.split()[1] for line in self.wait_for_file(log, "the probe's log") if line.startswith("pid "))
+        pid = self.started_under_probe(log)
         self.wait_for_look(pid, shows("Orvenbrook"), "the title screen")
         pane.type(" ")
         self.wait_for_look(pid, shows(MENU_ITEM), "the menu")

@@ -125,7 +125,7 @@ class InterpreterTest(WineTestCase):
         pane.type("3")
         child = self.wait_for_file(lingering, "the tool's child")[0]
         self.addCleanup(self.probe, "end", child)
-        obmenu = next(line.split()[1] for line in self.wait_for_file(log, "the probe's log") if line.startswith("pid "))
+        obmenu = self.started_under_probe(log)
         self.assertEqual(self.probe("end", obmenu), 0)
         pane.wait_for(lambda: self.probe("alive", child) == 1, "the tool's child to end")
 

@@ -274,19 +274,26 @@ class WineTestCase(unittest.TestCase):
             seen = self.look(pid)
         return seen
 
-    def wait_for_file(self, path, what):
-        """The file's lines, once it holds a line end."""
-        def text():
+    def wait_for_file(self, path, what, holds=lambda lines: True):
+        """The file's lines, once it ends with a line end and they hold."""
+        def lines():
             if not os.path.exists(path):
-                return ""
+                return None
             with open(path) as file:
-                return file.read()
+                text = file.read()
+            return text.splitlines() if text.endswith("\n") and holds(text.splitlines()) else None
         end = time.monotonic() + 20
-        while not text().endswith("\n"):
+        while lines() is None:
             if time.monotonic() > end:
                 raise AssertionError(f"timed out waiting for {what}")
             time.sleep(0.1)
-        return text().splitlines()
+        return lines()
+
+    def started_under_probe(self, log):
+        """The process id of the program that `console_probe run` started."""
+        def pid(lines):
+            return next((line.split()[1] for line in lines if line.startswith("pid ")), None)
+        return pid(self.wait_for_file(log, "the program's process id", lambda lines: pid(lines) is not None))
 
     def wait_for_picture(self, pane, picture):
         try:
