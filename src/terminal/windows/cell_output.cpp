@@ -49,8 +49,6 @@ bool ConsoleReadsSequences() {
 
 CellOutput::CellOutput(HANDLE out, bool sequences) : out_(out), sequences_(sequences) {
     GetConsoleCursorInfo(out_, &found_cursor_);
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (GetConsoleScreenBufferInfo(out_, &info)) found_attributes_ = info.wAttributes;
 }
 
 CellOutput::Window CellOutput::CurrentWindow() {
@@ -60,12 +58,12 @@ CellOutput::Window CellOutput::CurrentWindow() {
     return {shown.Left, shown.Top, shown.Bottom - shown.Top + 1, shown.Right - shown.Left + 1};
 }
 
-bool CellOutput::PaintCells(const Frame& frame, const Window& window) {
-    const int rows = std::min(window.rows, kRows);
-    const int columns = std::min(window.columns, kColumns);
+bool CellOutput::PaintCells(const Frame& frame, const Window& window, ViewShift shift) {
+    const int rows = std::min(window.rows + shift.rows, kRows);
+    const int columns = std::min(window.columns + shift.columns, kColumns);
     std::vector<CHAR_INFO> run;
-    for (int row = 0; row < rows; ++row) {
-        int column = 0;
+    for (int row = shift.rows; row < rows; ++row) {
+        int column = shift.columns;
         while (column < columns) {
             const auto changed = [&](int c) {
                 const int i = row * kColumns + c;
@@ -83,8 +81,9 @@ bool CellOutput::PaintCells(const Frame& frame, const Window& window) {
                 sent_[i] = frame.cells[i];
                 known_[i] = true;
             }
-            SMALL_RECT target{static_cast<SHORT>(window.left + first), static_cast<SHORT>(window.top + row),
-                              static_cast<SHORT>(window.left + column - 1), static_cast<SHORT>(window.top + row)};
+            const auto top = static_cast<SHORT>(window.top + row - shift.rows);
+            const auto left = static_cast<SHORT>(window.left - shift.columns);
+            SMALL_RECT target{static_cast<SHORT>(left + first), top, static_cast<SHORT>(left + column - 1), top};
             if (!WriteConsoleOutputW(out_, run.data(), COORD{static_cast<SHORT>(run.size()), 1}, COORD{0, 0}, &target))
                 return false;
         }
@@ -92,13 +91,14 @@ bool CellOutput::PaintCells(const Frame& frame, const Window& window) {
     return true;
 }
 
-void CellOutput::PlaceCursor(const Frame& frame, const Window& window) {
+void CellOutput::PlaceCursor(const Frame& frame, const Window& window, ViewShift shift) {
     CONSOLE_CURSOR_INFO cursor{found_cursor_.dwSize, frame.cursor_visible ? TRUE : FALSE};
     if (frame.cursor_shape == CursorShape::Underline) cursor.dwSize = kUnderlineSize;
     if (frame.cursor_shape == CursorShape::Block) cursor.dwSize = kHalfBlockSize;
     if (frame.cursor_visible) {
-        const int row = std::clamp(frame.cursor_row, 1, std::max(1, std::min(window.rows, kRows))) - 1;
-        const int column = std::clamp(frame.cursor_column, 1, std::max(1, std::min(window.columns, kColumns))) - 1;
+        const int row = std::clamp(frame.cursor_row - shift.rows, 1, std::max(1, std::min(window.rows, kRows))) - 1;
+        const int column =
+            std::clamp(frame.cursor_column - shift.columns, 1, std::max(1, std::min(window.columns, kColumns))) - 1;
         SetConsoleCursorPosition(out_,
                                  COORD{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)});
     }
@@ -136,26 +136,30 @@ bool CellOutput::Show(const Frame& frame) {
     Window window = CurrentWindow();
     const bool same_size = picture_ && window.rows == picture_->rows && window.columns == picture_->columns;
     if (same_size && !(window == *picture_)) window = BackToPicture(window);
-    // No picture yet, or the window has another size: paint it all.
-    if (!picture_ || !(window == *picture_)) {
+    // No picture yet, the window has another size, or it shows another
+    // part of the picture: paint it all.
+    const ViewShift shift = ViewFor(frame, Size{window.rows, window.columns});
+    if (!picture_ || !(window == *picture_) || shift != shift_) {
         known_.reset();
         picture_ = window;
+        shift_ = shift;
     }
     if (frame.clears != clears_seen_) {
         clears_seen_ = frame.clears;
-        ClearOutside(window);
+        ClearOutside(frame, window);
     }
-    if (!PaintCells(frame, window)) return false;
-    PlaceCursor(frame, window);
+    if (!PaintCells(frame, window, shift)) return false;
+    PlaceCursor(frame, window, shift);
     return true;
 }
 
-void CellOutput::ClearOutside(const Window& window) {
+void CellOutput::ClearOutside(const Frame& frame, const Window& window) {
+    const WORD attributes = CharInfo(Cell{' ', frame.cleared_in}).Attributes;
     DWORD written = 0;
     const auto fill = [&](SHORT column, SHORT row, DWORD count) {
         const COORD at{static_cast<SHORT>(window.left + column), static_cast<SHORT>(window.top + row)};
         FillConsoleOutputCharacterW(out_, L' ', count, at, &written);
-        FillConsoleOutputAttribute(out_, found_attributes_, count, at, &written);
+        FillConsoleOutputAttribute(out_, attributes, count, at, &written);
     };
     if (window.columns > kColumns)
         for (int row = 0; row < std::min(window.rows, kRows); ++row)

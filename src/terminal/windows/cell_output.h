@@ -1,6 +1,7 @@
 #pragma once
 // Frame -> console cells: the cells that differ from what was last written,
-// in runs of CHAR_INFO at the window's top left, and the cursor.
+// in runs of CHAR_INFO at the window's top left, and the cursor. A window
+// smaller than the picture shows the part of it that holds the cursor.
 #include <windows.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "terminal/frame.h"
 #include "terminal/keys.h"
+#include "terminal/view.h"
 
 namespace terminal::windows {
 
@@ -25,7 +27,7 @@ public:
 
     // Writes what the console lacks of the frame; false when it fails. A
     // clear of the screen clears the whole window, beyond the 80x25 cells
-    // in the console's own colours.
+    // in the colours of the clear.
     bool Show(const Frame& frame);
     // From now on nothing on the console is trusted (its cells, its cursor
     // shape), and the picture goes where the window stands: a command wrote
@@ -47,17 +49,18 @@ private:
 
     Window CurrentWindow();
     Window BackToPicture(const Window& scrolled);
-    void ClearOutside(const Window& window);
-    bool PaintCells(const Frame& frame, const Window& window);
-    void PlaceCursor(const Frame& frame, const Window& window);
+    void ClearOutside(const Frame& frame, const Window& window);
+    bool PaintCells(const Frame& frame, const Window& window, ViewShift shift);
+    void PlaceCursor(const Frame& frame, const Window& window, ViewShift shift);
     void SendShape(CursorShape shape);
 
     HANDLE out_;
     bool sequences_;
     CONSOLE_CURSOR_INFO found_cursor_{};
-    WORD found_attributes_ = 0x07;
     // Where the picture is in the buffer, once painted.
     std::optional<Window> picture_;
+    // Which part of the picture the window shows.
+    ViewShift shift_;
     std::uint32_t clears_seen_ = 0;
     // The console's shape is its own until one is sent; unknown once a
     // command may have set one.

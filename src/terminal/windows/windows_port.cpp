@@ -3,118 +3,29 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "terminal/windows/cell_output.h"
 #include "terminal/windows/cmd_line.h"
+#include "terminal/windows/console_as_found.h"
+#include "terminal/windows/control_events.h"
+#include "terminal/windows/interpreter.h"
 #include "terminal/windows/key_records.h"
+#include "terminal/windows/messages.h"
+#include "terminal/windows/spawn.h"
 
 namespace terminal::windows {
 namespace {
 
-// The control handler runs on a thread of its own: what it has to say
-// waits here, and the main thread is woken through an event.
-struct ControlEvents {
-    HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::mutex mutex;
-    std::vector<KeyEvent> keys;
-    std::atomic<bool> terminating{false};
-    std::atomic<bool> command_running{false};
-};
-
-ControlEvents& Control() {
-    static ControlEvents events;
-    return events;
-}
-
-// How long a closing console waits for the console to be given back; the
-// system ends the process soon after anyway.
-constexpr DWORD kReleaseWaitMs = 3000;
-// What a process ended by its console's close reports.
-constexpr UINT kStatusTerminated = 0xC000013A;
-constexpr DWORD kGraceBeforeKillMs = 2000;
 constexpr DWORD kRecordsAtOnce = 64;
-
-// Ctrl-C and Ctrl-Break are keys of the launcher's where the console
-// raises them as events (Wine's always, Windows' for Ctrl-Break); while a
-// command runs they are the command's alone.
-BOOL WINAPI OnControl(DWORD event) {
-    ControlEvents& control = Control();
-    switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        if (!control.command_running) {
-            std::lock_guard lock(control.mutex);
-            control.keys.push_back(event == CTRL_C_EVENT ? KeyEvent::Char(kCtrlC) : KeyEvent::Key(KeyCode::Break));
-            SetEvent(control.wake);
-        }
-        return TRUE;
-    case CTRL_LOGOFF_EVENT:
-        // Reaches a service session's console programs at anyone's logoff,
-        // and does not say whose: not ours to end for.
-        return TRUE;
-    default:  // the console closes, or the system shuts down
-        control.terminating = true;
-        SetEvent(control.wake);
-        WaitForSingleObject(control.released, kReleaseWaitMs);
-        return TRUE;
-    }
-}
 
 bool IsConsole(HANDLE handle, unsigned long& mode) {
     DWORD found = 0;
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &found)) return false;
     mode = found;
     return true;
-}
-
-// Without COMSPEC, the system's own cmd.exe: one searched for could be any
-// cmd.exe in the current folder. Empty when there is no system folder.
-std::wstring SystemInterpreter() {
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    return std::wstring(folder, length) + L"\\cmd.exe";
-}
-
-// The interpreter: COMSPEC, whose name Windows compares without case, with
-// the quotes some installers put around its path.
-std::wstring Interpreter() {
-    const DWORD length = GetEnvironmentVariableW(L"COMSPEC", nullptr, 0);
-    if (length == 0) return SystemInterpreter();
-    std::wstring value(length, L'\0');
-    value.resize(GetEnvironmentVariableW(L"COMSPEC", value.data(), length));
-    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') value = value.substr(1, value.size() - 2);
-    return value;
-}
-
-// For a line on standard error, in the console's own code page.
-std::string Narrow(const std::wstring& text) {
-    const int wide = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), wide, narrow.data(), length, nullptr, nullptr);
-    return narrow;
-}
-
-// The system's words for an error, without the line end it ends them with.
-std::string Described(DWORD error) {
-    char* text = nullptr;
-    constexpr DWORD kFlags =
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    const DWORD length = FormatMessageA(kFlags, nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    if (text == nullptr) return {};
-    std::string described(text, length);
-    LocalFree(text);
-    while (!described.empty() && (described.back() == '\n' || described.back() == '\r' || described.back() == '.'))
-        described.pop_back();
-    return described;
 }
 
 int Left(ULONGLONG deadline, int timeout_ms) {
@@ -129,6 +40,7 @@ WindowsPort::WindowsPort(bool mouse)
     : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)), mouse_(mouse) {
     if (!IsConsole(in_, found_input_mode_) || !IsConsole(out_, found_output_mode_))
         throw std::runtime_error("standard input and output must be the console");
+    found_console_ = std::make_unique<ConsoleAsFound>(out_);
     // Bells ring, and where the console reads escape sequences the cursor
     // shape is one.
     raw_output_mode_ = found_output_mode_ | ENABLE_PROCESSED_OUTPUT;
@@ -168,8 +80,8 @@ bool WindowsPort::NameHolds(std::uint8_t ch) const {
 }
 
 Result WindowsPort::Show(const Frame& frame) {
-    shown_ = &frame;
     if (Control().terminating) return {Outcome::Terminated, {}};
+    shown_ = frame;
     if (bell_) {
         bell_ = false;
         DWORD written = 0;
@@ -195,11 +107,11 @@ bool WindowsPort::TakeInput() {
         if (!ReadConsoleInputW(in_, records, std::min(available, kRecordsAtOnce), &read)) return false;
         for (DWORD i = 0; i < read; ++i) {
             const INPUT_RECORD& record = records[i];
-            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && shown_ != nullptr) {
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT && shown_) {
                 output_->Forget();
                 output_->Show(*shown_);
             }
-            if (record.EventType == MOUSE_EVENT && mouse_ && shown_ != nullptr) {
+            if (record.EventType == MOUSE_EVENT && mouse_ && shown_) {
                 if (const auto click = ClickOf(record.Event.MouseEvent, buttons_held_))
                     queue_.push_back(output_->InPicture(*click, *shown_));
             }
@@ -240,57 +152,37 @@ void WindowsPort::DiscardTypeahead() {
 }
 
 RunResult WindowsPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
+    const Interpreter interpreter = FindInterpreter();
+    if (interpreter.path.empty())
+        return {RunStatus::CannotStart, Utf8(interpreter.named), Described(ERROR_FILE_NOT_FOUND)};
     // No AutoRun command of the registry runs first (it may change the
     // folder), and no delayed expansion switched on there reads a name's '!'s.
-    const std::wstring interpreter = Interpreter();
-    std::wstring command = L"\"" + interpreter + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
+    const std::wstring command = L"\"" + interpreter.path + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
 
     RestoreModes();
-    Control().command_running = true;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    const DWORD error = started ? 0 : GetLastError();
-
-    RunStatus result = RunStatus::Finished;
-    if (!started) {
-        result = error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ? RunStatus::NoMemory
-                                                                                : RunStatus::CannotStart;
-    } else {
-        HANDLE waits[2] = {process.hProcess, Control().wake};
-        while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-            if (!Control().terminating) continue;
-            // The command had the same close event; it may take a moment to end.
-            if (WaitForSingleObject(process.hProcess, kGraceBeforeKillMs) == WAIT_TIMEOUT)
-                TerminateProcess(process.hProcess, kStatusTerminated);
-            result = RunStatus::Terminated;
-            break;
-        }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    Control().command_running = false;
+    Control().CommandStarts();
+    DWORD error = 0;
+    const RunStatus result = RunCommandLine(command, Control().wake, Control().terminating, error);
+    Control().CommandEnded();
+    found_console_->PutBack();
     EnterRawMode();
     // What the command wrote stays on the console until the program paints over it.
     output_->Forget();
     cursor_after_command_ = output_->CursorPosition();
     if (result == RunStatus::Finished || result == RunStatus::Terminated) return result;
-    return {result, Narrow(interpreter), Described(error)};
+    return {result, Utf8(interpreter.named), Described(error)};
 }
 
 Result WindowsPort::Release(const Frame& frame) {
     const bool shown = output_->Show(frame);
     output_->Release();
+    found_console_->PutBack();
     RestoreModes();
     SetEvent(Control().released);
     return shown ? Result{} : Result{Outcome::Ended, {}};
 }
 
-void WindowsPort::Complain(std::string_view line) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-}
+void WindowsPort::Complain(std::string_view line) { WriteLine(GetStdHandle(STD_ERROR_HANDLE), line); }
 
 void WindowsPort::EndTerminated() { ExitProcess(kStatusTerminated); }
 

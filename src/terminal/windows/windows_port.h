@@ -3,12 +3,14 @@
 // records, commands run through %COMSPEC% in the same console.
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "terminal/port.h"
 
 namespace terminal::windows {
 
 class CellOutput;
+class ConsoleAsFound;
 
 class WindowsPort final : public Port {
 public:
@@ -48,8 +50,11 @@ private:
     unsigned long found_input_mode_ = 0;
     unsigned long found_output_mode_ = 0;
     unsigned long raw_output_mode_ = 0;
+    std::unique_ptr<ConsoleAsFound> found_console_;
     std::unique_ptr<CellOutput> output_;
-    const Frame* shown_ = nullptr;
+    // The last frame shown, as it was then: the console builds the next one
+    // in its own frame meanwhile, and a repaint shows none half built.
+    std::optional<Frame> shown_;
     bool bell_ = false;
     std::deque<KeyEvent> queue_;
     std::optional<std::pair<int, int>> cursor_after_command_;

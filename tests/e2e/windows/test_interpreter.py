@@ -7,7 +7,11 @@ import os
 import subprocess
 import unittest
 
-from wine_pane import CONSOLE_PROBE, OBMENU_EXE, PAUSE, WineTestCase, windows_path
+from wine_pane import CONSOLE_PROBE, HIT_ANY_KEY, OBMENU_EXE, PAUSE, WineTestCase, windows_path
+
+
+def unspaced(text):
+    return "".join(text.split())
 
 
 class InterpreterTest(WineTestCase):
@@ -60,6 +64,70 @@ class InterpreterTest(WineTestCase):
         self.back_to_menu(pane)
         self.leave(pane)
         self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]])
+
+    def test_a_comspec_without_a_folder_is_found_on_path_never_in_the_current_folder(self):
+        # A cmd.exe in the current folder and in a folder that PATH names
+        # relative to it, before the system's; empty and "." entries too.
+        self.tools.install_recorder("cmd")
+        os.mkdir(os.path.join(self.tools.dir, "sub"))
+        self.tools.install_recorder("cmd", os.path.join(self.tools.dir, "sub"))
+        path = ";".join(["sub", ".", "", "C:\\windows\\system32", windows_path(self.tools.dir)])
+        for comspec in ("cmd.exe", "cmd", "CMD.EXE"):
+            with self.subTest(comspec=comspec):
+                calls_before = len(self.tools.calls())
+                pane = self.at_menu(probe=[os.path.join(self.tools.dir, "modes.log"), "set", f"COMSPEC={comspec}",
+                                           "set", f"PATH={path}"])
+                self.run_action(pane, "2", "PAYROLL")
+                self.back_to_menu(pane)
+                self.leave(pane)
+                self.assertEqual(self.tools.calls()[calls_before:], [["compile", "PAYROLL"]])
+
+    def test_a_comspec_found_nowhere_on_path_is_named_in_the_failure(self):
+        self.tools.install_recorder("nowhere")
+        pane = self.at_menu(probe=[os.path.join(self.tools.dir, "modes.log"), "set", "COMSPEC=nowhere.exe",
+                                   "set", "PATH=C:\\windows\\system32"])
+        pane.type("3")
+        pane.wait_text(HIT_ANY_KEY)
+        self.assertEqual(pane.wait_exit(pressing=" "), 1)
+        pane.wait_text('obmenu: cannot start the command interpreter "nowhere.exe": ')
+        self.assertEqual(self.tools.calls(), [])
+
+    def test_the_failure_is_told_in_the_consoles_characters(self):
+        # A COMSPEC in a folder named with an é, in consoles of other code
+        # pages than the system's ANSI one: on the console as its own
+        # character, and to a file in the console's output code page.
+        comspec = windows_path(os.path.join(self.tools.dir, "caf\u00e9", "shell.exe"))
+        line = f'obmenu: cannot start the command interpreter "{comspec}": '
+        log = os.path.join(self.tools.dir, "run.log")
+        errors = os.path.join(self.tools.dir, "errors.txt")
+        for code_page, encoding in (("437", "cp437"), ("850", "cp850"), ("65001", "utf-8")):
+            for to_file in (False, True):
+                with self.subTest(code_page=code_page, to_file=to_file):
+                    redirection = ["stderr", windows_path(errors)] if to_file else []
+                    pane = self.at_menu(probe=[log, "set", f"COMSPEC={comspec}", "codepage", code_page, *redirection])
+                    pane.type("3")
+                    pane.wait_text(HIT_ANY_KEY)
+                    self.assertEqual(pane.wait_exit(pressing=" "), 1)
+                    if to_file:
+                        with open(errors, "rb") as written:
+                            self.assertEqual(written.read()[:len(line.encode(encoding))], line.encode(encoding))
+                    else:
+                        # The line wraps near the window's edge.
+                        pane.wait_for(lambda: unspaced(line) in unspaced("".join(pane.lines())), "the line")
+                    pane.close()
+
+    def test_a_tool_and_what_it_started_end_with_obmenu(self):
+        # The tool's own child waits for ever; obmenu.exe is ended from
+        # outside while the tool runs.
+        log, lingering = os.path.join(self.tools.dir, "run.log"), os.path.join(self.tools.dir, "lingering")
+        self.tools.install("obcmdf", then=f'"{windows_path(CONSOLE_PROBE)}" linger "{windows_path(lingering)}"')
+        pane = self.at_menu(probe=[log])
+        pane.type("3")
+        child = self.wait_for_file(lingering, "the tool's child")[0]
+        self.addCleanup(self.probe, "end", child)
+        obmenu = self.started_under_probe(log)
+        self.assertEqual(self.probe("end", obmenu), 0)
+        pane.wait_for(lambda: self.probe("alive", child) == 1, "the tool's child to end")
 
     def test_the_output_mode_a_tool_leaves_is_put_back(self):
         # Without processed output the bell would show as a glyph after the name.

@@ -243,6 +243,58 @@ class WineTestCase(unittest.TestCase):
         self.addCleanup(pane.close)
         return pane
 
+    def probe(self, *arguments):
+        """The console probe, started outside the pane's console; its status."""
+        return subprocess.run(["wine", CONSOLE_PROBE, *arguments], env=self.prefix.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60).returncode
+
+    def look(self, pid):
+        """What the window of process `pid`'s console shows, read through the
+        console itself: Wine's pane stops following a console whose size a
+        program changed. The window as (left, top, columns, rows), the cursor
+        as (column, row, shown), 0-based in the buffer, and the window's rows."""
+        path = os.path.join(self.tools.dir, "look.log")
+        if os.path.exists(path):
+            os.remove(path)
+        if self.probe("look", pid, windows_path(path)) != 0:
+            return None
+        with open(path, encoding="utf-8") as file:
+            window, cursor, *rows = file.read().split("\n")[:-1]
+        return (tuple(int(n) for n in window.split()[1:]), tuple(int(n) for n in cursor.split()[1:]), rows)
+
+    def wait_for_look(self, pid, predicate, what):
+        """The look at process `pid`'s console once `predicate` holds for it."""
+        end = time.monotonic() + 20
+        seen = self.look(pid)
+        while seen is None or not predicate(*seen):
+            if time.monotonic() > end:
+                raise AssertionError(f"timed out waiting for {what}; the window:\n" +
+                                     ("\n".join(seen[2]) if seen else "none"))
+            time.sleep(0.2)
+            seen = self.look(pid)
+        return seen
+
+    def wait_for_file(self, path, what, holds=lambda lines: True):
+        """The file's lines, once it ends with a line end and they hold."""
+        def lines():
+            if not os.path.exists(path):
+                return None
+            with open(path) as file:
+                text = file.read()
+            return text.splitlines() if text.endswith("\n") and holds(text.splitlines()) else None
+        end = time.monotonic() + 20
+        while lines() is None:
+            if time.monotonic() > end:
+                raise AssertionError(f"timed out waiting for {what}")
+            time.sleep(0.1)
+        return lines()
+
+    def started_under_probe(self, log):
+        """The process id of the program that `console_probe run` started."""
+        def pid(lines):
+            return next((line.split()[1] for line in lines if line.startswith("pid ")), None)
+        return pid(self.wait_for_file(log, "the program's process id", lambda lines: pid(lines) is not None))
+
     def wait_for_picture(self, pane, picture):
         try:
             pane.wait_for(lambda: not pictures.differences(pane, picture, looks_right), "the picture")

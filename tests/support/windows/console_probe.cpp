@@ -12,15 +12,40 @@
 //   console_probe processed-output-off
 //     leaves the console's output without ENABLE_PROCESSED_OUTPUT, as a
 //     tool may.
-//   console_probe run LOG [vt-input] [set NAME=VALUE] [unset NAME]... -- PROGRAM [ARGUMENT...]
+//   console_probe size COLUMNS ROWS | attribute HEX | codepage N
+//     leaves the console's buffer and window that size (as `mode con`), its
+//     text attribute (as `color`) or its input and output code pages (as
+//     `chcp`) so, as a tool may.
+//   console_probe report LOG
+//     appends the console's state to LOG: "console BUFFER WINDOW ATTRIBUTE
+//     INPUT-CP OUTPUT-CP COLOURS", the sizes as COLUMNSxROWS, the attribute
+//     hex, COLOURS the attributes its window's cells have, hex, in order.
+//   console_probe look PID LOG
+//     attaches to the console of process PID and writes to LOG what its
+//     window shows: "window LEFT TOP COLUMNS ROWS", "cursor COLUMN ROW
+//     VISIBLE" (0-based, in the buffer), then each row of the window.
+//   console_probe linger FILE
+//     writes its process id to FILE and waits for ever, as a tool's own
+//     child may.
+//   console_probe end PID | alive PID
+//     ends process PID, as one may from outside; or ends with 0 when it
+//     runs, 1 when it has ended.
+//   console_probe run LOG [vt-input] [set NAME=VALUE] [unset NAME]
+//                 [size COLUMNS ROWS] [attribute HEX] [codepage N]
+//                 [stderr FILE]... -- PROGRAM [ARGUMENT...]
 //     leaves ENABLE_VIRTUAL_TERMINAL_INPUT on, as an earlier program may,
-//     sets or removes environment variables, runs PROGRAM in this console
-//     and ends with its status; LOG gets a line "modes INPUT OUTPUT" (hex)
-//     whenever the console's modes change while it runs, then "status N".
+//     sets or removes environment variables, leaves the console so, runs
+//     PROGRAM in this console (its standard error to FILE) and ends with its
+//     status; LOG gets the console's state as "report" gives it, a line
+//     "modes INPUT OUTPUT" (hex) whenever the console's modes change while
+//     it runs, then "status N" and the console's state again. PROGRAM's
+//     process id is in "pid N", before the modes.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,19 +171,143 @@ int ProcessedOutputOff() {
     return GetConsoleMode(output, &mode) && SetConsoleMode(output, mode & ~DWORD{ENABLE_PROCESSED_OUTPUT}) ? 0 : 2;
 }
 
+HANDLE ConsoleOutput() {
+    return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+// The window first as small as both sizes allow, so that the buffer can
+// take its size, then the window the buffer's.
+bool SetSize(const wchar_t* columns_text, const wchar_t* rows_text) {
+    const HANDLE output = ConsoleOutput();
+    const auto columns = static_cast<SHORT>(std::wcstol(columns_text, nullptr, 10));
+    const auto rows = static_cast<SHORT>(std::wcstol(rows_text, nullptr, 10));
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(output, &info)) return false;
+    const SMALL_RECT smaller{
+        0, 0, static_cast<SHORT>(std::min<int>(columns, info.srWindow.Right - info.srWindow.Left + 1) - 1),
+        static_cast<SHORT>(std::min<int>(rows, info.srWindow.Bottom - info.srWindow.Top + 1) - 1)};
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    return SetConsoleWindowInfo(output, TRUE, &smaller) && SetConsoleScreenBufferSize(output, COORD{columns, rows}) &&
+           SetConsoleWindowInfo(output, TRUE, &window);
+}
+
+bool SetAttribute(const wchar_t* hex) {
+    return SetConsoleTextAttribute(ConsoleOutput(), static_cast<WORD>(std::wcstoul(hex, nullptr, 16)));
+}
+
+bool SetCodePages(const wchar_t* number) {
+    const auto page = static_cast<UINT>(std::wcstoul(number, nullptr, 10));
+    return SetConsoleCP(page) && SetConsoleOutputCP(page);
+}
+
+void Report(std::FILE* log) {
+    const HANDLE output = ConsoleOutput();
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output, &info);
+    const SMALL_RECT& window = info.srWindow;
+    std::set<WORD> colours;
+    for (SHORT row = window.Top; row <= window.Bottom; ++row) {
+        std::vector<WORD> attributes(static_cast<std::size_t>(window.Right - window.Left + 1));
+        DWORD read = 0;
+        ReadConsoleOutputAttribute(output, attributes.data(), static_cast<DWORD>(attributes.size()),
+                                   COORD{window.Left, row}, &read);
+        colours.insert(attributes.begin(), attributes.begin() + read);
+    }
+    std::fprintf(log, "console %dx%d %dx%d %x %u %u", info.dwSize.X, info.dwSize.Y, window.Right - window.Left + 1,
+                 window.Bottom - window.Top + 1, info.wAttributes, GetConsoleCP(), GetConsoleOutputCP());
+    for (const WORD colour : colours) std::fprintf(log, " %x", colour);
+    std::fprintf(log, "\n");
+    std::fflush(log);
+}
+
+int ReportTo(const wchar_t* path) {
+    std::FILE* log = _wfopen(path, L"a");
+    if (log == nullptr) return 2;
+    Report(log);
+    std::fclose(log);
+    return 0;
+}
+
+int Linger(const wchar_t* path) {
+    std::FILE* file = _wfopen(path, L"w");
+    if (file == nullptr) return 2;
+    std::fprintf(file, "%lu\n", GetCurrentProcessId());
+    std::fclose(file);
+    Sleep(INFINITE);
+    return 0;
+}
+
+int End(const wchar_t* pid) {
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(std::wcstoul(pid, nullptr, 10)));
+    return process != nullptr && TerminateProcess(process, 9) ? 0 : 2;
+}
+
+int Alive(const wchar_t* pid) {
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(std::wcstoul(pid, nullptr, 10)));
+    DWORD status = 0;
+    if (process == nullptr || !GetExitCodeProcess(process, &status)) return 1;
+    return status == STILL_ACTIVE ? 0 : 1;
+}
+
+int Look(const wchar_t* pid, const wchar_t* path) {
+    FreeConsole();
+    if (!AttachConsole(static_cast<DWORD>(std::wcstoul(pid, nullptr, 10)))) return 2;
+    const HANDLE output = ConsoleOutput();
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    CONSOLE_CURSOR_INFO cursor{};
+    if (!GetConsoleScreenBufferInfo(output, &info) || !GetConsoleCursorInfo(output, &cursor)) return 2;
+    std::FILE* log = _wfopen(path, L"w");
+    if (log == nullptr) return 2;
+    const SMALL_RECT& window = info.srWindow;
+    const int columns = window.Right - window.Left + 1;
+    std::fprintf(log, "window %d %d %d %d\n", window.Left, window.Top, columns, window.Bottom - window.Top + 1);
+    std::fprintf(log, "cursor %d %d %d\n", info.dwCursorPosition.X, info.dwCursorPosition.Y, cursor.bVisible ? 1 : 0);
+    for (SHORT row = window.Top; row <= window.Bottom; ++row) {
+        std::wstring text(static_cast<std::size_t>(columns), L' ');
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(output, text.data(), static_cast<DWORD>(columns), COORD{window.Left, row}, &read);
+        std::string line(text.size() * 3, '\0');
+        line.resize(
+            static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(read), line.data(),
+                                                         static_cast<int>(line.size()), nullptr, nullptr)));
+        std::fprintf(log, "%s\n", line.c_str());
+    }
+    std::fclose(log);
+    return 0;
+}
+
 int Run(int count, wchar_t** arguments) {
     if (count < 1) return 2;
     std::FILE* log = _wfopen(arguments[0], L"w");
     if (log == nullptr) return 2;
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE), output = GetStdHandle(STD_OUTPUT_HANDLE);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     int i = 1;
     for (; i < count && std::wcscmp(arguments[i], L"--") != 0; ++i) {
         const std::wstring option = arguments[i];
+        const bool has_value = i + 1 < count;
         if (option == L"vt-input") {
             DWORD mode = 0;
             GetConsoleMode(input, &mode);
             SetConsoleMode(input, mode | ENABLE_VIRTUAL_TERMINAL_INPUT);
-        } else if ((option == L"set" || option == L"unset") && i + 1 < count) {
+        } else if (option == L"size" && i + 2 < count) {
+            if (!SetSize(arguments[i + 1], arguments[i + 2])) return 2;
+            i += 2;
+        } else if (option == L"attribute" && has_value) {
+            if (!SetAttribute(arguments[++i])) return 2;
+        } else if (option == L"codepage" && has_value) {
+            if (!SetCodePages(arguments[++i])) return 2;
+        } else if (option == L"stderr" && has_value) {
+            SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+            startup.hStdError = CreateFileW(arguments[++i], GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+            startup.hStdInput = input;
+            startup.hStdOutput = output;
+            startup.dwFlags |= STARTF_USESTDHANDLES;
+        } else if ((option == L"set" || option == L"unset") && has_value) {
             const std::wstring variable = arguments[++i];
             const auto equals = variable.find(L'=');
             if (option == L"set")
@@ -182,17 +331,18 @@ int Run(int count, wchar_t** arguments) {
         logged_input = input_mode;
         logged_output = output_mode;
     };
-    log_modes();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    Report(log);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
         return 2;
+    std::fprintf(log, "pid %lu\n", process.dwProcessId);
+    log_modes();
     for (bool running = true; running; log_modes())
         running = WaitForSingleObject(process.hProcess, kPollMs) == WAIT_TIMEOUT;
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     std::fprintf(log, "status %lu\n", status);
+    Report(log);
     std::fclose(log);
     return static_cast<int>(status);
 }
@@ -204,9 +354,18 @@ int wmain(int argc, wchar_t** argv) {
     if (verb == L"keys") return WriteKeys(argc - 2, argv + 2);
     if (verb == L"processed-output-off") return ProcessedOutputOff();
     if (verb == L"input-mode") return LogInputMode(argc - 2, argv + 2);
+    if (verb == L"size" && argc == 4) return SetSize(argv[2], argv[3]) ? 0 : 2;
+    if (verb == L"attribute" && argc == 3) return SetAttribute(argv[2]) ? 0 : 2;
+    if (verb == L"codepage" && argc == 3) return SetCodePages(argv[2]) ? 0 : 2;
+    if (verb == L"report" && argc == 3) return ReportTo(argv[2]);
+    if (verb == L"linger" && argc == 3) return Linger(argv[2]);
+    if (verb == L"end" && argc == 3) return End(argv[2]);
+    if (verb == L"alive" && argc == 3) return Alive(argv[2]);
+    if (verb == L"look" && argc == 4) return Look(argv[2], argv[3]);
     if (verb == L"run") return Run(argc - 2, argv + 2);
     std::fputs(
-        "usage: console_probe keys KEY... | input-mode LOG | processed-output-off | run LOG [OPTION]... -- "
+        "usage: console_probe keys KEY... | input-mode LOG | processed-output-off | size COLUMNS ROWS | attribute HEX |"
+        " codepage N | report LOG | linger FILE | end PID | alive PID | look PID LOG | run LOG [OPTION]... -- "
         "PROGRAM...\n",
         stderr);
     return 2;
