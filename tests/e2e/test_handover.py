@@ -22,6 +22,7 @@ class JobTest(FaultTest):
         """Shell text that notes its process id, then reads a line into `lines`."""
         return f'echo $$ >> {self.tools.pid_file}; read line; echo "$line" >> {lines}'
 
+    @unittest.skipUnless(faultkit.LINUX_JOB, "the portable job ends with its interpreter")
     def test_the_menu_waits_for_what_still_reads_the_keyboard(self):
         # Until the reader has its line the terminal keeps the modes it was
         # found in, and the keys typed meanwhile are all the reader's.
@@ -81,7 +82,8 @@ class JobTest(FaultTest):
                 self.wait_for_pause(session)
                 left = self.tools.pids()[-1]
                 self.assertTrue(faultkit.alive(left))
-                session.wait_for(lambda: int(faultkit.proc_stat(left)[1]) == session.pid)
+                if faultkit.LINUX_JOB:  # elsewhere the system's reaper adopts it
+                    session.wait_for(lambda: int(faultkit.proc_stat(left)[1]) == session.pid)
                 os.kill(left, signal.SIGKILL)
                 session.wait_for(lambda: faultkit.proc_stat(left) is None)
                 self.leave_pause(session)
@@ -116,6 +118,7 @@ class JobTest(FaultTest):
                     self.leave_pause(session)
                     self.leave(session)
 
+    @unittest.skipUnless(faultkit.LINUX_JOB, "the portable job ends with its interpreter")
     def test_a_terminating_signal_reaches_what_still_reads_the_keyboard(self):
         lines = os.path.join(self.tools.dir, "lines")
         self.tools.install("obcmdf", then=f"exec 3<&0; sh -c {shlex.quote(self.reader(lines))} <&3 &")
@@ -173,8 +176,12 @@ class StoppedToolTest(FaultTest):
                 stop(session)
                 if carry_on:
                     session.wait_for(lambda: faultkit.proc_stat(session.pid)[0] == "T")
-                    self.assertEqual(faultkit.proc_stat(tool)[0], "T", "the tool ran on")
-                    self.assertEqual(faultkit.stty_settings(session.slave), session.settings_before)
+                    if faultkit.LINUX_JOB:
+                        self.assertEqual(faultkit.proc_stat(tool)[0], "T", "the tool ran on")
+                        self.assertEqual(faultkit.stty_settings(session.slave), session.settings_before)
+                    else:  # the portable job sees the interpreter stop, and the tool may stop after it
+                        session.wait_for(lambda: faultkit.proc_stat(tool)[0] == "T"
+                                         and faultkit.stty_settings(session.slave) == session.settings_before)
                     carry_on(session.pid)
                 else:
                     session.settle()

@@ -8,7 +8,6 @@
 
 #include <utility>
 
-#include "terminal/posix/job.h"
 #include "terminal/posix/shell_command.h"
 #include "terminal/posix/signals.h"
 #include "terminal/posix/spawn.h"
@@ -59,7 +58,6 @@ void PosixHost::Complain(std::string_view line) {
 void PosixHost::SetGivenBackAtOnce(std::string_view bytes) { posix::SetGivenBackAtOnce(bytes); }
 
 RunResult PosixHost::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
-    AdoptOrphans();
     tty_.RestoreModes();
     HandOver(true);
     const RunResult run = RunJob(FindInterpreter(Environment()), {"-c", ShellText(program, arguments, utf8_)});

@@ -18,6 +18,10 @@ namespace terminal::posix {
 // a stop from outside takes the terminal away.
 void InstallSignalHandlers(const termios* modes);
 
+// Sets the terminal's modes, also from the background, where a tool's job
+// has the terminal's foreground; async-signal-safe.
+void SetModes(const termios& modes);
+
 // The read end of the wake-up pipe: readable once a signal has arrived.
 int WakeFd();
 void DrainWakeFd();

@@ -46,10 +46,13 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setsigdefault(&attributes, &inherited.Defaults());
     posix_spawnattr_setsigmask(&attributes, &inherited.Mask());
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    PrepareJob(attributes, flags);
+    posix_spawnattr_setflags(&attributes, flags);
     const auto spawn = program.find('/') == std::string::npos ? posix_spawnp : posix_spawn;
     const int error = spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
+    if (error == 0) JobStarted(pid);
     return error;
 }
 
@@ -125,7 +128,8 @@ void StopWithJob(StopFor stop) {
     const bool kept =
         noted && tcgetattr(STDIN_FILENO, &stopped) == 0 && std::memcmp(&running, &stopped, sizeof running) == 0;
     StopWithCommand(from_outside);
-    if (kept) tcsetattr(STDIN_FILENO, TCSANOW, &running);
+    if (kept) SetModes(running);
+    GiveTerminalToJob();
     for (const JobProcess& process : FindJob(JobPart::All)) process.Signal(SIGCONT);
 }
 
@@ -153,7 +157,10 @@ RunStatus WaitForJob(pid_t pid) {
             EndJob(interpreter, sig);
             return RunStatus::Terminated;
         }
-        if (const StopFor stop = TakeStop(); stop != StopFor::Nothing) StopWithJob(stop);
+        if (const StopFor stop = TakeStop(); stop != StopFor::Nothing)
+            StopWithJob(stop);
+        else if (JobStoppedAlone())
+            StopWithJob(StopFor::Group);
         if (!interpreter.Ended()) {
             hung_up = WaitForAnyEnd({&interpreter.Process(), 1}, -1, terminal);
             continue;

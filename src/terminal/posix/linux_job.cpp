@@ -1,3 +1,6 @@
+// The job on Linux: every descendant of the launcher in its process group,
+// found in /proc, held by process descriptors (pidfd), the orphans among them
+// adopted by the launcher as their reaper.
 #include "terminal/posix/job.h"
 
 #include <dirent.h>
@@ -150,7 +153,17 @@ private:
 
 }  // namespace
 
-void AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+// The launcher becomes the reaper of its orphaned descendants, so that they
+// stay in its tree and leave no zombie behind. The interpreter shares the
+// launcher's process group, and with it the terminal.
+void PrepareJob(posix_spawnattr_t&, short&) { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+void JobStarted(pid_t) {}
+
+void GiveTerminalToJob() {}
+
+// A stop from the terminal reaches the whole group, the launcher with it.
+bool JobStoppedAlone() { return false; }
 
 bool GroupOrphaned() {
     const pid_t group = getpgrp();
