@@ -15,6 +15,10 @@ TAKE_FOREGROUND = os.path.join(SUPPORT, "take_foreground.py")
 SUSPENDING_TOOL = os.path.join(SUPPORT, "suspending_tool.py")
 
 
+# Holds the terminal as its input for a while, then becomes a daemon.
+LEAVES_LATER = "import os, time; time.sleep(0.5); os.setsid(); time.sleep(30)"
+
+
 class JobTest(FaultTest):
     """What a tool leaves running when its interpreter has ended."""
 
@@ -73,6 +77,8 @@ class JobTest(FaultTest):
             ("a background process", "sleep 30 &"),
             ("a background process writing to /dev/tty", "sleep 30 </dev/null >/dev/tty 2>/dev/tty &"),
             ("a daemon with the terminal as its input", "exec 3<&0; setsid sleep 30 <&3 &"),
+            ("a reader that leaves the session later, without ending",
+             f"exec 3<&0; {shlex.quote(sys.executable)} -c {shlex.quote(LEAVES_LATER)} <&3 &"),
         ]
         for name, started in cases:
             with self.subTest(name):

@@ -18,9 +18,11 @@
 #include <cstring>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
+#include "terminal/posix/linux_processes.h"
 #include "terminal/posix/signals.h"
 
 namespace terminal::posix {
@@ -29,38 +31,7 @@ namespace {
 // How often processes without a descriptor are looked at again.
 constexpr int kLookAgainMs = 50;
 
-struct Entry {
-    pid_t pid;
-    pid_t parent;
-    pid_t group;
-    pid_t session;
-    dev_t terminal;  // the controlling terminal, 0 for none
-    bool live;       // not a zombie
-    bool stopped;
-};
-
-// /proc/PID/stat, read past the command name, which may hold blanks and
-// parentheses of its own.
-bool ReadEntry(pid_t pid, Entry& entry) {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char text[1024];
-    const ssize_t length = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (length <= 0) return false;
-    text[length] = '\0';
-    const char* after_name = std::strrchr(text, ')');
-    char state = 0;
-    int parent = 0, group = 0, session = 0;
-    unsigned terminal = 0;
-    if (after_name == nullptr ||
-        std::sscanf(after_name + 1, " %c %d %d %d %u", &state, &parent, &group, &session, &terminal) != 5)
-        return false;
-    entry = {pid, parent, group, session, terminal, state != 'Z' && state != 'X', state == 'T' || state == 't'};
-    return true;
-}
+using Entry = ProcessEntry;
 
 // A directory entry named by a number, as /proc names processes and descriptors.
 bool Numbered(const dirent* item, long& number) {
@@ -69,7 +40,8 @@ bool Numbered(const dirent* item, long& number) {
     return end != item->d_name && *end == '\0';
 }
 
-// Every process that /proc shows.
+// Every process that /proc shows: where the system keeps no lists of
+// children, the launcher's descendants are found among them.
 std::vector<Entry> Processes() {
     std::vector<Entry> entries;
     DIR* proc = opendir("/proc");
@@ -81,6 +53,24 @@ std::vector<Entry> Processes() {
     }
     closedir(proc);
     return entries;
+}
+
+// More processes waiting to be looked into than any job has.
+constexpr std::size_t kMostPending = 32768;
+
+// The launcher's descendants, from the lists of children where the system
+// keeps them, else from every process.
+std::unordered_map<pid_t, Entry> Descendants() {
+    std::unordered_map<pid_t, Entry> table;
+    const auto room = std::make_unique_for_overwrite<pid_t[]>(kMostPending);
+    PendingProcesses pending(room.get(), kMostPending);
+    const auto add = [](pid_t pid, void* adding) {
+        Entry entry{};
+        if (ReadEntry(pid, entry)) static_cast<std::unordered_map<pid_t, Entry>*>(adding)->emplace(pid, entry);
+    };
+    if (!ForEachDescendant(pending, add, &table))
+        for (const Entry& entry : Processes()) table.emplace(entry.pid, entry);
+    return table;
 }
 
 // Deeper than any tree of processes: a guard against numbers reused meanwhile.
@@ -198,12 +188,12 @@ void JobProcess::Signal(int sig) const {
         kill(pid_, sig);
 }
 
-// One pass over /proc; then each found is held, and read again, so that the
-// process held is the one found even where its number was used again.
+// One pass over the launcher's descendants; then each found is held, and
+// read again, so that the process held is the one found even where its
+// number was used again.
 std::vector<JobProcess> FindJob(JobPart part) {
     const Membership membership(part);
-    std::unordered_map<pid_t, Entry> table;
-    for (const Entry& entry : Processes()) table.emplace(entry.pid, entry);
+    const std::unordered_map<pid_t, Entry> table = Descendants();
     std::vector<JobProcess> held;
     for (const auto& [pid, entry] : table)
         if (membership.Holds(entry, table)) held.emplace_back(pid);

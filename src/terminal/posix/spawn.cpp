@@ -29,7 +29,10 @@ constexpr auto kGraceBeforeKill = std::chrono::seconds(2);
 // How long a job is given to stop before the launcher stops without the
 // processes that go on.
 constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
-// How often a job that is being ended is looked at again for newcomers.
+// How often a job that is being ended or stopped is looked at again for
+// newcomers, and one that reads the keyboard for a reader that stopped
+// reading without ending (it left the group or the session, or closed the
+// keyboard).
 constexpr int kLookAgainMs = 100;
 
 // Starts the program with the dispositions and mask the launcher inherited;
@@ -167,7 +170,7 @@ RunStatus WaitForJob(pid_t pid) {
         }
         const std::vector<JobProcess> readers = FindJob(JobPart::Readers);
         if (readers.empty()) return RunStatus::Finished;
-        hung_up = WaitForAnyEnd(readers, -1, terminal);
+        hung_up = WaitForAnyEnd(readers, kLookAgainMs, terminal);
     }
 }
 
