@@ -13,6 +13,7 @@ from test_faults import PASSED_ON, PAUSE, FaultTest
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 TAKE_FOREGROUND = os.path.join(SUPPORT, "take_foreground.py")
 SUSPENDING_TOOL = os.path.join(SUPPORT, "suspending_tool.py")
+LEAVING_A_STOPPED_JOB = os.path.join(SUPPORT, "leaving_a_stopped_job.py")
 
 
 # Holds the terminal as its input for a while, then becomes a daemon.
@@ -92,6 +93,36 @@ class JobTest(FaultTest):
                     session.wait_for(lambda: int(faultkit.proc_stat(left)[1]) == session.pid)
                 os.kill(left, signal.SIGKILL)
                 session.wait_for(lambda: faultkit.proc_stat(left) is None)
+                self.leave_pause(session)
+                self.leave(session)
+
+    def test_a_job_left_stopped_is_hung_up_and_continued_once_nothing_else_can_continue_it(self):
+        # As the system does with a stopped process group that is orphaned:
+        # the job a tool with job control of its own left stopped has no one
+        # to continue it but obmenu, which adopted it; one whose parent
+        # lives on in another group may still be continued by it.
+        hung_up = os.path.join(self.tools.dir, "hung-up")
+        leaving = f"{shlex.quote(sys.executable)} {shlex.quote(LEAVING_A_STOPPED_JOB)}"
+        for name, argument, released in [("a stopped job alone", "", True),
+                                         ("a stopped job whose parent lives on", "kept", False)]:
+            with self.subTest(name):
+                self.tools.install("obcmdf", then=f"{leaving} {argument}")
+                started = len(self.tools.pids())
+                session = self.at_menu()
+                session.send("3")
+                self.wait_for_pause(session)
+                left = self.tools.pids()[started:]
+                if released:
+                    session.wait_for(lambda: not faultkit.alive(left[0]))
+                    with open(hung_up) as hung:
+                        self.assertEqual(hung.read().split(), [str(left[0])])
+                    os.remove(hung_up)
+                else:
+                    session.settle(quiet=0.5)
+                    self.assertEqual(faultkit.proc_stat(left[0])[0], "T")
+                    self.assertFalse(os.path.exists(hung_up))
+                    for pid in left:
+                        os.kill(pid, signal.SIGKILL)
                 self.leave_pause(session)
                 self.leave(session)
 

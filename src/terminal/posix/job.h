@@ -33,6 +33,12 @@ bool GroupOrphaned();
 // that holds the terminal's foreground alone), once.
 bool JobStoppedAlone();
 
+// Once the job has ended: each process group it left stopped, with no
+// process of the session outside the group to continue it but the launcher,
+// is hung up and continued, as the system does with a stopped group that
+// its last such parent leaves (an orphaned group).
+void ReleaseStoppedOrphans();
+
 // A process of the job, held by a descriptor that goes on meaning it when
 // its number is used again (where the system has none, by its number
 // alone), or where the job is a process group, the whole group.

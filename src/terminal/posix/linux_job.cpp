@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -165,6 +166,27 @@ bool GroupOrphaned() {
             if (parent.pid == member.parent && parent.session == session && parent.group != group) return false;
     }
     return true;
+}
+
+// As the launcher's orphans, the group's processes have the launcher as
+// their parent, which keeps the system from seeing the group orphaned.
+void ReleaseStoppedOrphans() {
+    const pid_t own_group = getpgrp();
+    const pid_t session = getsid(0);
+    const std::unordered_map<pid_t, Entry> table = Descendants();
+    std::set<pid_t> stopped, held;
+    for (const auto& [pid, entry] : table) {
+        if (!entry.live || entry.session != session || entry.group == own_group) continue;
+        if (entry.stopped) stopped.insert(entry.group);
+        const auto parent = table.find(entry.parent);
+        if (parent != table.end() && parent->second.group != entry.group && parent->second.session == session)
+            held.insert(entry.group);
+    }
+    for (const pid_t group : stopped) {
+        if (held.contains(group)) continue;
+        kill(-group, SIGHUP);
+        kill(-group, SIGCONT);
+    }
 }
 
 JobProcess::JobProcess(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}

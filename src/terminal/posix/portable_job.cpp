@@ -45,7 +45,12 @@ void PrepareJob(posix_spawnattr_t& attributes, short& flags) {
 void JobStarted(pid_t interpreter) {
     job_group = interpreter;
     interpreter_stopped = false;
+    // The job may have reached for the terminal before it was given it, and
+    // been stopped for it (SIGTTOU): it goes on, and its call is made again.
+    if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
     GiveTerminalToJob();
+    kill(-job_group, SIGCONT);
+    FollowInterpreter();
 }
 
 void GiveTerminalToJob() {
@@ -61,6 +66,10 @@ bool JobStoppedAlone() {
     FollowInterpreter();
     return interpreter_stopped && !was_stopped;
 }
+
+// The system's reaper adopts the orphans, and the system itself hangs up
+// and continues a stopped group that is orphaned.
+void ReleaseStoppedOrphans() {}
 
 JobProcess::JobProcess(pid_t pid) : pid_(pid), fd_(-1) {}
 

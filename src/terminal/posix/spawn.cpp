@@ -169,7 +169,10 @@ RunStatus WaitForJob(pid_t pid) {
             continue;
         }
         const std::vector<JobProcess> readers = FindJob(JobPart::Readers);
-        if (readers.empty()) return RunStatus::Finished;
+        if (readers.empty()) {
+            ReleaseStoppedOrphans();
+            return RunStatus::Finished;
+        }
         hung_up = WaitForAnyEnd(readers, kLookAgainMs, terminal);
     }
 }
