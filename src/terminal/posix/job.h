@@ -39,6 +39,15 @@ bool JobStoppedAlone();
 // its last such parent leaves (an orphaned group).
 void ReleaseStoppedOrphans();
 
+// How long the job is given to end once asked, before it is made to.
+inline constexpr int kGraceBeforeKillMs = 2000;
+
+// Where the launcher cannot go on (a crash), from its signal handler: each
+// process of the job is asked to end by SIGTERM, continued to hear it, and
+// after the grace killed; returns once none is left. The terminal's
+// foreground is the launcher's group's again. Async-signal-safe.
+void EndJobAtOnce();
+
 // A process of the job, held by a descriptor that goes on meaning it when
 // its number is used again (where the system has none, by its number
 // alone), or where the job is a process group, the whole group.

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 
 #include <algorithm>
 #include <memory>
@@ -45,14 +47,11 @@ bool Numbered(const dirent* item, long& number) {
 // children, the launcher's descendants are found among them.
 std::vector<Entry> Processes() {
     std::vector<Entry> entries;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return entries;
-    while (const dirent* item = readdir(proc)) {
-        long pid = 0;
+    const auto add = [](pid_t pid, void* adding) {
         Entry entry{};
-        if (Numbered(item, pid) && pid > 0 && ReadEntry(static_cast<pid_t>(pid), entry)) entries.push_back(entry);
-    }
-    closedir(proc);
+        if (ReadEntry(pid, entry)) static_cast<std::vector<Entry>*>(adding)->push_back(entry);
+    };
+    ForEachProcess(add, &entries);
     return entries;
 }
 
@@ -72,22 +71,6 @@ std::unordered_map<pid_t, Entry> Descendants() {
     if (!ForEachDescendant(pending, add, &table))
         for (const Entry& entry : Processes()) table.emplace(entry.pid, entry);
     return table;
-}
-
-// Deeper than any tree of processes: a guard against numbers reused meanwhile.
-constexpr int kDeepest = 4096;
-
-// The process descends from `ancestor`, its forebears looked up in the
-// table where it has them, else read afresh.
-bool Descends(Entry entry, pid_t ancestor, const std::unordered_map<pid_t, Entry>& table) {
-    for (int depth = 0; depth < kDeepest && entry.parent > 1; ++depth) {
-        if (entry.parent == ancestor) return true;
-        if (const auto parent = table.find(entry.parent); parent != table.end())
-            entry = parent->second;
-        else if (!ReadEntry(entry.parent, entry))
-            return false;
-    }
-    return false;
 }
 
 // /dev/tty: whichever terminal controls the process that opened it.
@@ -128,8 +111,8 @@ public:
     explicit Membership(JobPart part)
         : part_(part), self_(getpid()), group_(getpgrp()), has_input_(fstat(STDIN_FILENO, &input_) == 0) {}
 
-    bool Holds(const Entry& entry, const std::unordered_map<pid_t, Entry>& table) const {
-        if (entry.pid == self_ || !entry.live || entry.group != group_ || !Descends(entry, self_, table)) return false;
+    bool Holds(const Entry& entry) const {
+        if (entry.pid == self_ || !entry.live || entry.group != group_ || !DescendsFrom(entry, self_)) return false;
         if (part_ == JobPart::Readers && !(has_input_ && HoldsInput(entry, input_))) return false;
         return part_ != JobPart::Running || !entry.stopped;
     }
@@ -140,6 +123,45 @@ private:
     pid_t group_;
     struct stat input_ {};
     bool has_input_;
+};
+
+// The ending of the job from a signal handler, in room of its own.
+class EndingAtOnce {
+public:
+    // Each process of the job it is shown is asked once, by SIGTERM and
+    // SIGCONT, or once late, made to end by SIGKILL.
+    static void Tell(pid_t pid, void* ending) { static_cast<EndingAtOnce*>(ending)->TellOne(pid); }
+    // Where the system keeps no lists of children: each process is looked at.
+    static void TellDescendant(pid_t pid, void* ending) {
+        Entry entry{};
+        if (ReadEntry(pid, entry) && DescendsFrom(entry, getpid())) Tell(pid, ending);
+    }
+
+    void Late() { late_ = true; }
+    void Look() { found_ = false; }
+    // One of the job was shown since the last look.
+    bool Found() const { return found_; }
+
+private:
+    void TellOne(pid_t pid) {
+        const JobProcess process(pid);
+        Entry entry{};
+        if (!ReadEntry(pid, entry) || !entry.live || entry.group != group_) return;
+        found_ = true;
+        if (late_) {
+            process.Signal(SIGKILL);
+        } else if (std::find(asked_, asked_ + asked_count_, pid) == asked_ + asked_count_) {
+            process.Signal(SIGTERM);
+            process.Signal(SIGCONT);
+            if (asked_count_ < std::size(asked_)) asked_[asked_count_++] = pid;
+        }
+    }
+
+    pid_t group_ = getpgrp();
+    bool late_ = false;
+    bool found_ = false;
+    pid_t asked_[1024];
+    std::size_t asked_count_ = 0;
 };
 
 }  // namespace
@@ -189,6 +211,24 @@ void ReleaseStoppedOrphans() {
     }
 }
 
+void EndJobAtOnce() {
+    EndingAtOnce ending;
+    timespec start{}, now{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        ending.Look();
+        pid_t room[1024];
+        PendingProcesses pending(room, std::size(room));
+        if (!ForEachDescendant(pending, EndingAtOnce::Tell, &ending))
+            ForEachProcess(EndingAtOnce::TellDescendant, &ending);
+        if (!ending.Found()) return;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long elapsed_ms = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsed_ms >= kGraceBeforeKillMs) ending.Late();
+        poll(nullptr, 0, kLookAgainMs);
+    }
+}
+
 JobProcess::JobProcess(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
 
 JobProcess::~JobProcess() {
@@ -218,10 +258,10 @@ std::vector<JobProcess> FindJob(JobPart part) {
     const std::unordered_map<pid_t, Entry> table = Descendants();
     std::vector<JobProcess> held;
     for (const auto& [pid, entry] : table)
-        if (membership.Holds(entry, table)) held.emplace_back(pid);
+        if (membership.Holds(entry)) held.emplace_back(pid);
     std::erase_if(held, [&](const JobProcess& process) {
         Entry now{};
-        return !ReadEntry(process.Pid(), now) || !membership.Holds(now, {});
+        return !ReadEntry(process.Pid(), now) || !membership.Holds(now);
     });
     return held;
 }

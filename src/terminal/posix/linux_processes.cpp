@@ -93,6 +93,28 @@ struct DirectoryEntry64 {
     char name[];
 };
 
+// Calls take(number, context) for each entry of the folder named by a
+// number, as /proc names processes and threads; false where it cannot be opened.
+bool ForEachNumberedEntry(const char* path, void (*take)(pid_t, void*), void* context) {
+    const int folder = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    alignas(DirectoryEntry64) char entries[2048];
+    for (long length; (length = syscall(SYS_getdents64, folder, entries, sizeof entries)) > 0;) {
+        for (long offset = 0; offset < length;) {
+            const auto* item = reinterpret_cast<const DirectoryEntry64*>(entries + offset);
+            offset += item->length;
+            long number = 0;
+            const char* end = ReadNumber(item->name, number);
+            if (end != nullptr && *end == '\0' && number > 0) take(static_cast<pid_t>(number), context);
+        }
+    }
+    close(folder);
+    return true;
+}
+
+// Deeper than any tree of processes: a guard against numbers reused meanwhile.
+constexpr int kDeepest = 4096;
+
 }  // namespace
 
 bool ReadEntry(pid_t pid, ProcessEntry& entry) {
@@ -124,23 +146,29 @@ bool ReadEntry(pid_t pid, ProcessEntry& entry) {
 }
 
 bool ForEachChild(pid_t pid, void (*take)(pid_t, void*), void* context) {
-    const int tasks = open(ProcPath(pid).Add("/task").Text(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks < 0) return false;
-    bool listed = false;  // a thread that ends meanwhile takes its list with it
-    alignas(DirectoryEntry64) char entries[2048];
-    for (long length; (length = syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0;) {
-        for (long offset = 0; offset < length;) {
-            const auto* item = reinterpret_cast<const DirectoryEntry64*>(entries + offset);
-            offset += item->length;
-            long thread = 0;
-            const char* end = ReadNumber(item->name, thread);
-            if (end == nullptr || *end != '\0') continue;
-            const ProcPath children = ProcPath(pid).Add("/task/").Add(thread).Add("/children");
-            listed = ForEachNumberIn(children.Text(), take, context) || listed;
-        }
+    struct Listing {
+        pid_t pid;
+        void (*take)(pid_t, void*);
+        void* context;
+        bool listed;  // a thread that ends meanwhile takes its list with it
+    } listing{pid, take, context, false};
+    const auto list = [](pid_t thread, void* listing_of) {
+        auto& listing = *static_cast<Listing*>(listing_of);
+        const ProcPath children = ProcPath(listing.pid).Add("/task/").Add(thread).Add("/children");
+        listing.listed = ForEachNumberIn(children.Text(), listing.take, listing.context) || listing.listed;
+    };
+    return ForEachNumberedEntry(ProcPath(pid).Add("/task").Text(), list, &listing) && listing.listed;
+}
+
+void ForEachProcess(void (*visit)(pid_t, void*), void* context) { ForEachNumberedEntry("/proc", visit, context); }
+
+bool DescendsFrom(const ProcessEntry& entry, pid_t ancestor) {
+    ProcessEntry forebear = entry;
+    for (int depth = 0; depth < kDeepest && forebear.parent > 1; ++depth) {
+        if (forebear.parent == ancestor) return true;
+        if (!ReadEntry(forebear.parent, forebear)) return false;
     }
-    close(tasks);
-    return listed;
+    return false;
 }
 
 bool PendingProcesses::Push(pid_t pid) {

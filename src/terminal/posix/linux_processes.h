@@ -26,6 +26,12 @@ bool ReadEntry(pid_t pid, ProcessEntry& entry);
 // lists of children (a kernel without CONFIG_PROC_CHILDREN).
 bool ForEachChild(pid_t pid, void (*take)(pid_t child, void* context), void* context);
 
+// Calls visit(pid, context) for every process the system shows.
+void ForEachProcess(void (*visit)(pid_t pid, void* context), void* context);
+
+// The process descends from `ancestor`, as its forebears show now.
+bool DescendsFrom(const ProcessEntry& entry, pid_t ancestor);
+
 // A stack of processes yet to be looked into, in room given by its user.
 class PendingProcesses {
 public:

@@ -71,6 +71,25 @@ bool JobStoppedAlone() {
 // and continues a stopped group that is orphaned.
 void ReleaseStoppedOrphans() {}
 
+void EndJobAtOnce() {
+    if (job_group == 0) return;
+    kill(-job_group, SIGTERM);
+    kill(-job_group, SIGCONT);
+    for (int waited = 0; waited < kGraceBeforeKillMs; waited += kLookAgainMs) {
+        waitpid(job_group, nullptr, WNOHANG);  // the interpreter, the launcher's child
+        if (kill(-job_group, 0) != 0 && errno != EPERM) break;
+        poll(nullptr, 0, kLookAgainMs);
+    }
+    kill(-job_group, SIGKILL);
+    // From the background, where the job had the foreground.
+    sigset_t held, before;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &held, &before);
+    if (tcgetpgrp(STDIN_FILENO) == job_group) tcsetpgrp(STDIN_FILENO, getpgrp());
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 JobProcess::JobProcess(pid_t pid) : pid_(pid), fd_(-1) {}
 
 JobProcess::~JobProcess() = default;

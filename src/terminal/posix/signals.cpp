@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "terminal/posix/job.h"
 #include "terminal/vt/modes.h"
 
 namespace terminal::posix {
@@ -162,6 +163,12 @@ void OnChild(int) {
 void OnCrash(int sig, siginfo_t* info, void*) {
     const bool sent = info->si_code <= 0;  // kill, raise, abort: no fault
     if (sent && IgnoredAtStart(sig)) return;
+    // A tool's job does not outlive the launcher; the terminal is then the
+    // launcher's to give back.
+    if (handed_over) {
+        EndJobAtOnce();
+        handed_over = 0;
+    }
     ReleaseTerminal();
     if (sent || !Among(kFaults, sig)) {
         signal(sig, SIG_DFL);

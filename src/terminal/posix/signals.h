@@ -40,9 +40,10 @@ bool TakeContinued();
 bool ResizePending();
 
 // While a command runs the terminal is its own: the launcher ignores the
-// keyboard's SIGINT and SIGQUIT, which go to the command, leaves the
-// terminal alone when it crashes, leaves a stop to the wait for the
-// command (TakeStop), and reaps its children only through ReapChildren.
+// keyboard's SIGINT and SIGQUIT, which go to the command, ends the
+// command's job before it gives the terminal back when it crashes, leaves
+// a stop to the wait for the command (TakeStop), and reaps its children
+// only through ReapChildren.
 void HandOver(bool to_command);
 
 // Whom a stop that came while a command ran was for: the launcher alone

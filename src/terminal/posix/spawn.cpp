@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kGraceBeforeKill = std::chrono::seconds(2);
+constexpr auto kGraceBeforeKill = std::chrono::milliseconds(kGraceBeforeKillMs);
 // How long a job is given to stop before the launcher stops without the
 // processes that go on.
 constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
