@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <iterator>
 
@@ -125,7 +124,11 @@ private:
     bool has_input_;
 };
 
-// The ending of the job from a signal handler, in room of its own.
+// More processes than a job has, as the ending from a signal handler
+// counts them, in room of its own.
+constexpr std::size_t kMostAtOnce = 1024;
+
+// The ending of the job from a signal handler.
 class EndingAtOnce {
 public:
     // Each process of the job it is shown is asked once, by SIGTERM and
@@ -138,6 +141,7 @@ public:
     }
 
     void Late() { late_ = true; }
+    bool IsLate() const { return late_; }
     void Look() { found_ = false; }
     // One of the job was shown since the last look.
     bool Found() const { return found_; }
@@ -160,7 +164,7 @@ private:
     pid_t group_ = getpgrp();
     bool late_ = false;
     bool found_ = false;
-    pid_t asked_[1024];
+    pid_t asked_[kMostAtOnce];
     std::size_t asked_count_ = 0;
 };
 
@@ -217,11 +221,11 @@ void EndJobAtOnce() {
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
         ending.Look();
-        pid_t room[1024];
-        PendingProcesses pending(room, std::size(room));
+        pid_t room[kMostAtOnce];
+        PendingProcesses pending(room, kMostAtOnce);
         if (!ForEachDescendant(pending, EndingAtOnce::Tell, &ending))
             ForEachProcess(EndingAtOnce::TellDescendant, &ending);
-        if (!ending.Found()) return;
+        if (!ending.Found() || ending.IsLate()) return;  // what a kill leaves is not waited for
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long elapsed_ms = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
         if (elapsed_ms >= kGraceBeforeKillMs) ending.Late();
