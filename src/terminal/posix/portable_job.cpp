@@ -20,7 +20,8 @@ namespace {
 // How often the group is looked at again: nothing tells when it empties.
 constexpr int kLookAgainMs = 50;
 
-pid_t job_group = 0;
+// Read by the crash handler too.
+volatile sig_atomic_t job_group = 0;
 bool interpreter_stopped = false;
 
 // Takes the stops and continues of the interpreter the system reports;
