@@ -14,7 +14,12 @@ completed it reached the terminal. The curses program
 (ncurses_launcher.cpp) paints obmenu's title screen from its cells, and on
 a key clears the screen, runs the same command as curses programs run one
 (endwin, system, refresh) and shows the same pause text. Each figure is the
-median of several runs."""
+median of several runs.
+
+Then the pause is timed again (no round trip, the question answered) with
+many idle processes on the machine beside it (idle_processes.cpp), against
+the pause without them: the launcher must find its tool's job among its own
+processes, not among the machine's. The figure is the ratio, with a target."""
 import argparse
 import collections
 import fcntl
@@ -22,6 +27,7 @@ import os
 import select
 import statistics
 import struct
+import subprocess
 import sys
 import tempfile
 import termios
@@ -196,10 +202,47 @@ def times(argv, menu_keys, yardsticks, round_trip_ms, answers):
         link.close()
 
 
+IDLE_PROCESSES = 10000
+IDLE_PROCESSES_RATIO = 1.5  # the most the pause may take with them beside it, against without
+
+
+class IdleProcesses:
+    """That many idle processes while the block runs; they end with it,
+    or with this program, however it ends."""
+
+    def __init__(self, program, count):
+        self.program, self.count = program, count
+
+    def __enter__(self):
+        self.proc = subprocess.Popen([self.program, str(self.count)], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        started = self.proc.stdout.readline()
+        if started.strip() != str(self.count).encode():
+            self.__exit__()
+            raise RuntimeError(f"{self.program} did not start {self.count} processes")
+        return self
+
+    def __exit__(self, *_):
+        self.proc.stdin.close()
+        self.proc.stdout.close()
+        self.proc.wait(30)
+
+
+def pause_beside_processes(obmenu, idle_processes, yardsticks, runs):
+    """The pause's median with the idle processes beside it, and without."""
+    def pause():
+        return statistics.median(times([obmenu], OBMENU_MENU_KEYS, yardsticks, 0, True)[1] for _ in range(runs))
+
+    alone = pause()
+    with IdleProcesses(idle_processes, IDLE_PROCESSES):
+        beside = pause()
+    return beside, alone
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--obmenu", required=True)
     parser.add_argument("--ncurses", required=True, help="the curses program of ncurses_launcher.cpp")
+    parser.add_argument("--idle-processes", required=True, help="the program of idle_processes.cpp")
     parser.add_argument("--runs", type=int, default=7)
     args = parser.parse_args()
 
@@ -214,6 +257,7 @@ def main():
             for case in cases:
                 for name, (argv, menu_keys) in programs.items():
                     measured[name, case].append(times(argv, menu_keys, yardsticks, *case))
+        beside_processes = pause_beside_processes(args.obmenu, args.idle_processes, yardsticks, args.runs)
 
     print(f"\nlatency in an {COLUMNS}x{ROWS} pseudo-terminal over a relay, TERM={TERM}, median of {args.runs} runs")
     for index, screen in enumerate(("title", "pause")):
@@ -222,7 +266,12 @@ def main():
             figures = ", ".join(f"{name} {statistics.median(t[index] for t in measured[name, (trip, answers)]) * 1e3:.1f} ms"
                                 for name in programs)
             print(f"{label}: {figures}")
-    return 0
+    beside, alone = beside_processes
+    ratio = beside / alone
+    verdict = "PASS" if ratio <= IDLE_PROCESSES_RATIO else "MISS"
+    print(f"pause after a tool, {IDLE_PROCESSES} processes: {ratio:.2f}"
+          f" ({beside * 1e3:.1f} ms beside {alone * 1e3:.1f} ms without; target <= {IDLE_PROCESSES_RATIO}: {verdict})")
+    return 0 if ratio <= IDLE_PROCESSES_RATIO else 1
 
 
 if __name__ == "__main__":

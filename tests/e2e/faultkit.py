@@ -20,6 +20,10 @@ import pyte
 
 from harness import OBMENU, Feed, PcScreen, Session, StandInTools
 
+# The build follows a tool's job as Linux lets it (every descendant, what
+# reads the keyboard among them, orphans adopted), or as any POSIX system
+# does (the process group its interpreter leads).
+LINUX_JOB = os.environ.get("OBMENU_JOB", "linux") == "linux"
 CURSOR_SHAPE = re.compile(rb"\x1b\[(\d*) q")  # DECSCUSR
 # Button presses and releases, and their SGR form.
 MOUSE_MODES = (1000, 1006)

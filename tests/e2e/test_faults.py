@@ -20,6 +20,8 @@ PAUSE = "Press any key to continue..."
 COMPILE_PROMPT = " Enter the program to compile(Without extension) "
 TERMINATING = [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGINT]
 PASSED_ON = [signal.SIGTERM, signal.SIGHUP]
+CRASHING = [signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGTRAP,
+            signal.SIGSYS]
 # The other signals whose default action ends a process, the crash signals
 # aside: the real-time ones by the first, one between and the last.
 ENDING = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
@@ -269,6 +271,31 @@ class SignalTest(FaultTest):
                 self.assert_ended_by(session, sig)
                 self.assert_given_back(session)
                 self.assert_nothing_left(session, self.tools)
+
+    def test_a_crash_signal_while_a_tool_runs_ends_the_tool_too(self):
+        # From the signal handler: the tool, in modes of its own, and its
+        # child are gone, the terminal is given back as found, and the end
+        # is by the signal. An interpreter that holds out is killed. As
+        # above, the run's end does not hang the terminal up.
+        noted = os.path.join(self.tools.dir, "noted")
+        shell = os.path.join(self.tools.dir, "stubborn-shell")
+        with open(shell, "w") as script:
+            script.write(f"#!/bin/sh\ntrap 'echo $$ >> {noted}' TERM\necho $$ >> {self.tools.pid_file}\n"
+                         "while :; do sleep 0.1; done\n")
+        os.chmod(shell, 0o755)
+        self.tools.install("compile", then=f"stty -echo -icanon; echo $$ >> {self.tools.pid_file}; sleep 30")
+        cases = [(sig, {}) for sig in CRASHING] + [(signal.SIGSEGV, {"COMSPEC": shell})]
+        for sig, env in cases:
+            with self.subTest(signal=sig.name, interpreter=env.get("COMSPEC", "sh")):
+                session = self.at_menu(env=env, controlling=False)
+                faultkit.open_prompt(session, "2", "PAYROLL")
+                self.start_tool(session, "\r")
+                os.kill(session.pid, sig)
+                self.assert_ended_by(session, sig)
+                self.assert_given_back(session)
+                self.assert_nothing_left(session, self.tools)
+        with open(noted) as pids:
+            self.assertEqual(pids.read().split(), [str(self.tools.pids()[-1])])
 
     def test_a_command_that_holds_out_is_waited_for_then_killed(self):
         # The interpreter itself ignores the signal, noting that it came.

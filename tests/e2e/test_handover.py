@@ -13,6 +13,11 @@ from test_faults import PASSED_ON, PAUSE, FaultTest
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 TAKE_FOREGROUND = os.path.join(SUPPORT, "take_foreground.py")
 SUSPENDING_TOOL = os.path.join(SUPPORT, "suspending_tool.py")
+LEAVING_A_STOPPED_JOB = os.path.join(SUPPORT, "leaving_a_stopped_job.py")
+
+
+# Holds the terminal as its input for a while, then becomes a daemon.
+LEAVES_LATER = "import os, time; time.sleep(0.5); os.setsid(); time.sleep(30)"
 
 
 class JobTest(FaultTest):
@@ -22,6 +27,7 @@ class JobTest(FaultTest):
         """Shell text that notes its process id, then reads a line into `lines`."""
         return f'echo $$ >> {self.tools.pid_file}; read line; echo "$line" >> {lines}'
 
+    @unittest.skipUnless(faultkit.LINUX_JOB, "the portable job ends with its interpreter")
     def test_the_menu_waits_for_what_still_reads_the_keyboard(self):
         # Until the reader has its line the terminal keeps the modes it was
         # found in, and the keys typed meanwhile are all the reader's.
@@ -72,6 +78,8 @@ class JobTest(FaultTest):
             ("a background process", "sleep 30 &"),
             ("a background process writing to /dev/tty", "sleep 30 </dev/null >/dev/tty 2>/dev/tty &"),
             ("a daemon with the terminal as its input", "exec 3<&0; setsid sleep 30 <&3 &"),
+            ("a reader that leaves the session later, without ending",
+             f"exec 3<&0; {shlex.quote(sys.executable)} -c {shlex.quote(LEAVES_LATER)} <&3 &"),
         ]
         for name, started in cases:
             with self.subTest(name):
@@ -81,9 +89,40 @@ class JobTest(FaultTest):
                 self.wait_for_pause(session)
                 left = self.tools.pids()[-1]
                 self.assertTrue(faultkit.alive(left))
-                session.wait_for(lambda: int(faultkit.proc_stat(left)[1]) == session.pid)
+                if faultkit.LINUX_JOB:  # elsewhere the system's reaper adopts it
+                    session.wait_for(lambda: int(faultkit.proc_stat(left)[1]) == session.pid)
                 os.kill(left, signal.SIGKILL)
                 session.wait_for(lambda: faultkit.proc_stat(left) is None)
+                self.leave_pause(session)
+                self.leave(session)
+
+    def test_a_job_left_stopped_is_hung_up_and_continued_once_nothing_else_can_continue_it(self):
+        # As the system does with a stopped process group that is orphaned:
+        # the job a tool with job control of its own left stopped has no one
+        # to continue it but obmenu, which adopted it; one whose parent
+        # lives on in another group may still be continued by it.
+        hung_up = os.path.join(self.tools.dir, "hung-up")
+        leaving = f"{shlex.quote(sys.executable)} {shlex.quote(LEAVING_A_STOPPED_JOB)}"
+        for name, argument, released in [("a stopped job alone", "", True),
+                                         ("a stopped job whose parent lives on", "kept", False)]:
+            with self.subTest(name):
+                self.tools.install("obcmdf", then=f"{leaving} {argument}")
+                started = len(self.tools.pids())
+                session = self.at_menu()
+                session.send("3")
+                self.wait_for_pause(session)
+                left = self.tools.pids()[started:]
+                if released:
+                    session.wait_for(lambda: not faultkit.alive(left[0]))
+                    with open(hung_up) as hung:
+                        self.assertEqual(hung.read().split(), [str(left[0])])
+                    os.remove(hung_up)
+                else:
+                    session.settle(quiet=0.5)
+                    self.assertEqual(faultkit.proc_stat(left[0])[0], "T")
+                    self.assertFalse(os.path.exists(hung_up))
+                    for pid in left:
+                        os.kill(pid, signal.SIGKILL)
                 self.leave_pause(session)
                 self.leave(session)
 
@@ -116,6 +155,7 @@ class JobTest(FaultTest):
                     self.leave_pause(session)
                     self.leave(session)
 
+    @unittest.skipUnless(faultkit.LINUX_JOB, "the portable job ends with its interpreter")
     def test_a_terminating_signal_reaches_what_still_reads_the_keyboard(self):
         lines = os.path.join(self.tools.dir, "lines")
         self.tools.install("obcmdf", then=f"exec 3<&0; sh -c {shlex.quote(self.reader(lines))} <&3 &")
@@ -173,8 +213,12 @@ class StoppedToolTest(FaultTest):
                 stop(session)
                 if carry_on:
                     session.wait_for(lambda: faultkit.proc_stat(session.pid)[0] == "T")
-                    self.assertEqual(faultkit.proc_stat(tool)[0], "T", "the tool ran on")
-                    self.assertEqual(faultkit.stty_settings(session.slave), session.settings_before)
+                    if faultkit.LINUX_JOB:
+                        self.assertEqual(faultkit.proc_stat(tool)[0], "T", "the tool ran on")
+                        self.assertEqual(faultkit.stty_settings(session.slave), session.settings_before)
+                    else:  # the portable job sees the interpreter stop, and the tool may stop after it
+                        session.wait_for(lambda: faultkit.proc_stat(tool)[0] == "T"
+                                         and faultkit.stty_settings(session.slave) == session.settings_before)
                     carry_on(session.pid)
                 else:
                     session.settle()

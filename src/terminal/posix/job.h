@@ -1,6 +1,13 @@
 #pragma once
-// The job of a command: the launcher's descendants in its own process
-// group, as /proc shows them (Linux).
+// The job of a command: the processes its interpreter starts, which the
+// launcher waits for, stops and continues with itself, and ends. Where the
+// system shows the launcher its descendants wherever they go (Linux,
+// linux_job.cpp), the job is every descendant in the launcher's own process
+// group, the interpreter's orphans adopted by the launcher. Elsewhere
+// (portable_job.cpp) it is a process group of its own, which the
+// interpreter leads and which has the terminal while it runs: what leaves
+// that group is out of the launcher's sight.
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <span>
@@ -8,17 +15,42 @@
 
 namespace terminal::posix {
 
-// Makes the launcher the reaper of its orphaned descendants, so that they
-// stay in its tree and leave no zombie behind.
-void AdoptOrphans();
+// Readies the spawn of the interpreter for its job.
+void PrepareJob(posix_spawnattr_t& attributes, short& flags);
+// The interpreter runs as `interpreter`: its job begins.
+void JobStarted(pid_t interpreter);
+
+// The terminal's foreground, where the launcher's group has it, goes to
+// the job, as at its start.
+void GiveTerminalToJob();
 
 // No process of the launcher's group has its parent in another group of
 // its session (no shell with job control): the system discards a stop of
 // the group, from the terminal or from outside.
 bool GroupOrphaned();
 
-// A process held by a descriptor that goes on meaning it when its number
-// is used again (where the system has none, by its number alone).
+// The job stopped without the launcher being told (Ctrl-Z typed to a job
+// that holds the terminal's foreground alone), once.
+bool JobStoppedAlone();
+
+// Once the job has ended: each process group it left stopped, with no
+// process of the session outside the group to continue it but the launcher,
+// is hung up and continued, as the system does with a stopped group that
+// its last such parent leaves (an orphaned group).
+void ReleaseStoppedOrphans();
+
+// How long the job is given to end once asked, before it is made to.
+inline constexpr int kGraceBeforeKillMs = 2000;
+
+// Where the launcher cannot go on (a crash), from its signal handler: each
+// process of the job is asked to end by SIGTERM, continued to hear it, and
+// after the grace killed; returns once none is left. The terminal's
+// foreground is the launcher's group's again. Async-signal-safe.
+void EndJobAtOnce();
+
+// A process of the job, held by a descriptor that goes on meaning it when
+// its number is used again (where the system has none, by its number
+// alone), or where the job is a process group, the whole group.
 class JobProcess {
 public:
     explicit JobProcess(pid_t pid);

@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "terminal/posix/job.h"
 #include "terminal/posix/shell_command.h"
 #include "terminal/posix/signals.h"
 #include "terminal/posix/spawn.h"
@@ -70,7 +69,6 @@ void PosixHost::Complain(std::string_view line) {
 void PosixHost::SetGivenBackAtOnce(std::string_view bytes) { posix::SetGivenBackAtOnce(bytes); }
 
 RunResult PosixHost::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
-    AdoptOrphans();
     tty_.RestoreModes();
     HandOver(true);
     const NamedInterpreter interpreter = FindInterpreter(Environment());

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "terminal/posix/job.h"
 #include "terminal/vt/modes.h"
 
 namespace terminal::posix {
@@ -80,9 +81,13 @@ char given_back[2][kLongestGivenBack];
 volatile sig_atomic_t given_back_length[2] = {0, 0};
 volatile sig_atomic_t given_back_in_use = 0;
 
+void PutModesBack() {
+    if (found_modes != nullptr) SetModes(*found_modes);
+}
+
 void ReleaseTerminal() {
     if (handed_over) return;
-    if (found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
+    PutModesBack();
     const int in_use = given_back_in_use;
     [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, given_back[in_use], given_back_length[in_use]);
 }
@@ -158,6 +163,12 @@ void OnChild(int) {
 void OnCrash(int sig, siginfo_t* info, void*) {
     const bool sent = info->si_code <= 0;  // kill, raise, abort: no fault
     if (sent && IgnoredAtStart(sig)) return;
+    // A tool's job does not outlive the launcher; the terminal is then the
+    // launcher's to give back.
+    if (handed_over) {
+        EndJobAtOnce();
+        handed_over = 0;
+    }
     ReleaseTerminal();
     if (sent || !Among(kFaults, sig)) {
         signal(sig, SIG_DFL);
@@ -221,6 +232,15 @@ void SetGivenBackAtOnce(std::string_view bytes) {
     given_back_in_use = next;
 }
 
+void SetModes(const termios& modes) {
+    sigset_t held, before;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &held, &before);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 int WakeFd() { return wake_pipe[0]; }
 
 void DrainWakeFd() {
@@ -267,7 +287,7 @@ StopFor TakeStop() {
 
 void StopWithCommand(bool give_back) {
     stop_for = 0;  // those that came while the job stopped are this stop
-    if (give_back && found_modes != nullptr) tcsetattr(STDIN_FILENO, TCSANOW, found_modes);
+    if (give_back) PutModesBack();
     StopHere();
 }
 

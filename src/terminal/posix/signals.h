@@ -18,6 +18,10 @@ namespace terminal::posix {
 // a stop from outside takes the terminal away.
 void InstallSignalHandlers(const termios* modes);
 
+// Sets the terminal's modes, also from the background, where a tool's job
+// has the terminal's foreground; async-signal-safe.
+void SetModes(const termios& modes);
+
 // The read end of the wake-up pipe: readable once a signal has arrived.
 int WakeFd();
 void DrainWakeFd();
@@ -36,9 +40,10 @@ bool TakeContinued();
 bool ResizePending();
 
 // While a command runs the terminal is its own: the launcher ignores the
-// keyboard's SIGINT and SIGQUIT, which go to the command, leaves the
-// terminal alone when it crashes, leaves a stop to the wait for the
-// command (TakeStop), and reaps its children only through ReapChildren.
+// keyboard's SIGINT and SIGQUIT, which go to the command, ends the
+// command's job before it gives the terminal back when it crashes, leaves
+// a stop to the wait for the command (TakeStop), and reaps its children
+// only through ReapChildren.
 void HandOver(bool to_command);
 
 // Whom a stop that came while a command ran was for: the launcher alone

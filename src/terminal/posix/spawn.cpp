@@ -29,11 +29,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kGraceBeforeKill = std::chrono::seconds(2);
+constexpr auto kGraceBeforeKill = std::chrono::milliseconds(kGraceBeforeKillMs);
 // How long a job is given to stop before the launcher stops without the
 // processes that go on.
 constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
-// How often a job that is being ended is looked at again for newcomers.
+// How often a job that is being ended or stopped is looked at again for
+// newcomers, and one that reads the keyboard for a reader that stopped
+// reading without ending (it left the group or the session, or closed the
+// keyboard).
 constexpr int kLookAgainMs = 100;
 
 // Starts the program with the dispositions and mask the launcher inherited;
@@ -57,9 +60,12 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setsigdefault(&attributes, &inherited.Defaults());
     posix_spawnattr_setsigmask(&attributes, &inherited.Mask());
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    PrepareJob(attributes, flags);
+    posix_spawnattr_setflags(&attributes, flags);
     const int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
+    if (error == 0) JobStarted(pid);
     // The system refuses to run a folder as it refuses a file without the right to run it.
     struct stat status {};
     if (error == EACCES && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
@@ -138,7 +144,8 @@ void StopWithJob(StopFor stop) {
     const bool kept =
         noted && tcgetattr(STDIN_FILENO, &stopped) == 0 && std::memcmp(&running, &stopped, sizeof running) == 0;
     StopWithCommand(from_outside);
-    if (kept) tcsetattr(STDIN_FILENO, TCSANOW, &running);
+    if (kept) SetModes(running);
+    GiveTerminalToJob();
     for (const JobProcess& process : FindJob(JobPart::All)) process.Signal(SIGCONT);
 }
 
@@ -166,14 +173,20 @@ RunStatus WaitForJob(pid_t pid) {
             EndJob(interpreter, sig);
             return RunStatus::Terminated;
         }
-        if (const StopFor stop = TakeStop(); stop != StopFor::Nothing) StopWithJob(stop);
+        if (const StopFor stop = TakeStop(); stop != StopFor::Nothing)
+            StopWithJob(stop);
+        else if (JobStoppedAlone())
+            StopWithJob(StopFor::Group);
         if (!interpreter.Ended()) {
             hung_up = WaitForAnyEnd({&interpreter.Process(), 1}, -1, terminal);
             continue;
         }
         const std::vector<JobProcess> readers = FindJob(JobPart::Readers);
-        if (readers.empty()) return RunStatus::Finished;
-        hung_up = WaitForAnyEnd(readers, -1, terminal);
+        if (readers.empty()) {
+            ReleaseStoppedOrphans();
+            return RunStatus::Finished;
+        }
+        hung_up = WaitForAnyEnd(readers, kLookAgainMs, terminal);
     }
 }
 
