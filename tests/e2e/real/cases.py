@@ -3,12 +3,15 @@ with the reference painter's, in an 80x25 window and a bigger one, and the
 line editor's keys as the emulator sends them, judged by the name a
 stand-in tool receives."""
 import os
+import shlex
+import sys
 import unittest
 
+import modes
 import pictures
 from compare import wait_for_picture
-from harness import StandInTools
-from windows import ObmenuWindow, ReferenceWindow
+from harness import OBMENU, StandInTools
+from windows import HERE, ObmenuWindow, ReferenceWindow, poll
 
 PROMPT = " Enter the program to edit (Without extension) "
 COMPILE_PROMPT = "Enter the program to compile"
@@ -34,6 +37,11 @@ def junk():
     out += (b"\x1b[5;20r\x1b[?6h\x1b[?69h\x1b[10;70s\x1b[?5h\x1b[?7l\x1b[4h\x1b[?1h\x1b=\x1b(0\x0e"
             b"\x1b[2 q\x1b[?25l\x1b[1;4;7;38;5;200;48;2;10;200;30m")
     return bytes(out)
+
+
+def printable(data):
+    """The bytes as printf's %b writes them back."""
+    return "".join(chr(b) if 0x20 <= b < 0x7F and b != 0x5C else f"\\0{b:03o}" for b in data)
 
 
 def prompt_picture(name):
@@ -156,3 +164,62 @@ class KeysTest(unittest.TestCase):
         # The report throws away keys typed during its short pause.
         self.assertEqual(live.exit_status(pressing="space"), 130)
         self.assertEqual(len(tools.calls()), len(self.scripts))
+
+
+class ModesTest(unittest.TestCase):
+    """What a tool left on, asked from inside the next tool and at the shell
+    after X: no mode, no keyboard flag, and the cursor shape the user had
+    set before obmenu began."""
+
+    emulator = None
+    USERS_SHAPE = 4  # the steady underline, no terminal's default
+
+    @classmethod
+    def setUpClass(cls):
+        tools = StandInTools()
+        cls.addClassCleanup(tools.close)
+        answers = {place: os.path.join(tools.dir, place) for place in ("inside", "after")}
+        ask = f"{shlex.quote(sys.executable)} {shlex.quote(os.path.join(HERE, 'ask.py'))}"
+        left_on = os.path.join(tools.dir, "left-on")
+        tools.install("obcmdf", then=f"if [ -e {left_on} ]; then {ask} {answers['inside']};"
+                                     f" else printf '%b' {shlex.quote(printable(modes.LEFT_ON))}; touch {left_on}; fi")
+        start = os.path.join(tools.dir, "start")
+        with open(start, "w") as script:
+            script.write(f"#!/bin/sh\nprintf '\\033[{cls.USERS_SHAPE} q'\n{shlex.quote(os.path.abspath(OBMENU))}\n"
+                         f"status=$?\n{ask} {answers['after']}\nexit $status\n")
+        os.chmod(start, 0o755)
+        live = ObmenuWindow(cls.emulator, 25, 80, env=tools.env(), cwd=tools.dir, program=start)
+        cls.addClassCleanup(live.close)
+        live.wait_text(pictures.TITLE)
+        live.keys("space")
+        for _ in range(2):
+            live.wait_text(pictures.EXIT_ITEM)
+            live.keys("3")
+            live.wait_text(PAUSE, row=23)
+            live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.keys("x")
+        cls.status = live.exit_status()
+        cls.answers = {}
+        for place, path in answers.items():
+            poll(lambda: os.path.exists(path), f"the answers {place}")
+            with open(path, "rb") as answered:
+                cls.answers[place] = answered.read()
+
+    def answered(self, read, what):
+        """What `read` finds in the answers inside the tool and after X; skips where the terminal gave none."""
+        found = {place: read(answers) for place, answers in self.answers.items()}
+        if all(value is None for value in found.values()):
+            self.skipTest(f"{self.emulator.name} does not answer {what}")
+        self.assertEqual(self.status, 0)
+        return found
+
+    def test_no_mode_is_left_on(self):
+        self.assertEqual(self.answered(modes.modes_on, "DECRQM"), {"inside": [], "after": []})
+
+    def test_no_keyboard_flag_is_left_on(self):
+        self.assertEqual(self.answered(modes.keyboard_flags, "CSI ? u"), {"inside": 0, "after": 0})
+
+    def test_the_cursor_has_the_users_shape(self):
+        self.assertEqual(self.answered(modes.cursor_shape, "DECRQSS for the cursor's shape"),
+                         {"inside": self.USERS_SHAPE, "after": self.USERS_SHAPE})

@@ -77,4 +77,62 @@ class Kitty(Emulator):
         return {**super().env(), "LIBGL_ALWAYS_SOFTWARE": "1"}
 
 
-EMULATORS = {emulator.name: emulator for emulator in (Xterm(), Urxvt(), St(), Kitty())}
+class Mlterm(Emulator):
+    name, executable, package = "mlterm", "mlterm", "mlterm"
+
+    def command(self, title, rows, columns, program):
+        return ["mlterm", "--type=xft", f"--deffont={FONT}", "--fontsize=16", f"--geometry={columns}x{rows}+0+0",
+                "--border=0", "--sb=false", "--bel=none", "--logmsg=false", "--restart=false", "--xim=false",
+                f"--title={title}", "-e", *program]
+
+
+class Alacritty(Emulator):
+    name, executable, package = "alacritty", "alacritty", "alacritty"
+
+    def command(self, title, rows, columns, program):
+        options = {"font.normal.family": FONT, "font.size": "12", "window.dimensions.columns": columns,
+                   "window.dimensions.lines": rows, "window.position.x": 0, "window.position.y": 0,
+                   "window.padding.x": 0, "window.padding.y": 0, "scrolling.history": 0}
+        settings = [part for key, value in options.items() for part in ("-o", f"{key}={value}")]
+        return ["alacritty", "--config-file", "/dev/null", *settings, "--title", title, "-e", *program]
+
+    def env(self):
+        return {**super().env(), "LIBGL_ALWAYS_SOFTWARE": "1"}
+
+
+class Xfce4Terminal(Emulator):
+    name, executable, package = "xfce4-terminal", "xfce4-terminal", "xfce4-terminal"
+
+    def command(self, title, rows, columns, program):
+        return ["xfce4-terminal", "--disable-server", f"--geometry={columns}x{rows}+0+0", f"--font={FONT} 12",
+                "--hide-menubar", "--hide-toolbar", "--hide-scrollbar", "--hide-borders",
+                f"--title={title}", "--dynamic-title-mode=none", "-x", *program]
+
+
+class Konsole(Emulator):
+    name, executable, package = "konsole", "konsole", "konsole"
+
+    def command(self, title, rows, columns, program):
+        profile = {"Font": f"{FONT},12,-1,5,50,0,0,0,0,0", "TerminalColumns": columns, "TerminalRows": rows,
+                   "TerminalMargin": 0, "ScrollBarPosition": 2, "BlinkingCursorEnabled": "false",
+                   "LocalTabTitleFormat": title, "TabTitleFormat": title}
+        settings = [part for key, value in profile.items() for part in ("-p", f"{key}={value}")]
+        return ["konsole", "--nofork", "--hide-menubar", "--hide-tabbar", *settings, "-e", *program]
+
+    def env(self):
+        return {**super().env(), "QT_QPA_PLATFORM": "xcb"}
+
+
+class Zutty(Emulator):
+    name, executable, package = "zutty", "zutty", "zutty"
+
+    def command(self, title, rows, columns, program):
+        return ["zutty", "-font", "DejaVuSansMono", "-fontsize", "16", "-fontpath", "/usr/share/fonts/truetype",
+                "-geometry", f"{columns}x{rows}", "-border", "0", "-title", title, "-quiet", "-e", *program]
+
+    def env(self):
+        return {**super().env(), "LIBGL_ALWAYS_SOFTWARE": "1"}
+
+
+EMULATORS = {emulator.name: emulator for emulator in (Xterm(), Urxvt(), St(), Kitty(), Mlterm(), Alacritty(),
+                                                      Xfce4Terminal(), Konsole(), Zutty())}

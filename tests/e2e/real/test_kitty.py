@@ -25,6 +25,10 @@ class KittyKeysTest(cases.KeysTest):
     emulator = KITTY
 
 
+class KittyModesTest(cases.ModesTest):
+    emulator = KITTY
+
+
 class KittyConversationTest(unittest.TestCase):
     """Two names, each rubbed out with Esc and typed again, for a tool that
     reads a line from the terminal, with Esc in it the first time."""

@@ -21,6 +21,10 @@ class XtermKeysTest(cases.KeysTest):
     emulator = XTERM
 
 
+class XtermModesTest(cases.ModesTest):
+    emulator = XTERM
+
+
 class XtermConversationTest(unittest.TestCase):
     def test_rep_is_answered_and_used(self):
         probe = conversation.RepeatProbe(XTERM)

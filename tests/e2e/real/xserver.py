@@ -73,7 +73,7 @@ class Shot:
         header = struct.unpack(">25I", data[:100])
         header_size, depth, self.width, self.height = header[0], header[3], header[4], header[5]
         byte_order, bits_per_pixel, bytes_per_line, colours = header[7], header[11], header[12], header[19]
-        if (depth, bits_per_pixel, byte_order) != (24, 32, 0):
+        if depth not in (24, 32) or (bits_per_pixel, byte_order) != (32, 0):
             raise AssertionError(f"unexpected picture format: depth {depth}, {bits_per_pixel} bits a pixel,"
                                  f" byte order {byte_order}")
         pixels = header_size + 12 * colours
