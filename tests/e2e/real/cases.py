@@ -92,6 +92,23 @@ class PicturesTest(unittest.TestCase):
     def test_pictures_in_a_bigger_window(self):
         self.run_session(35, 120)
 
+    def test_nothing_of_the_questions_stays_below_the_screen(self):
+        # The shell's cursor low in a bigger window, where the first frame
+        # paints nothing: a terminal that prints what it cannot read of a
+        # question would leave it there.
+        rows, columns = 35, 120
+        tools = StandInTools()
+        self.addCleanup(tools.close)
+        start = os.path.join(tools.dir, "start")
+        with open(start, "w") as script:
+            script.write(f"#!/bin/sh\nprintf '\\033[{rows - 2}H'\nexec {shlex.quote(os.path.abspath(OBMENU))}\n")
+        os.chmod(start, 0o755)
+        reference = ReferenceWindow(self.emulator, rows, columns)
+        self.addCleanup(reference.close)
+        live = ObmenuWindow(self.emulator, rows, columns, env=tools.env(), cwd=tools.dir, program=start)
+        self.addCleanup(live.close)
+        wait_for_picture(live, reference, pictures.title_screen())
+
 
 class Key(str):
     """A key by its X name (as xdotool takes it), as opposed to text typed."""
