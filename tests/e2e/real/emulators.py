@@ -1,6 +1,7 @@
 """The terminal emulators under test: how each is started with a program in
 a window of a given size, in DejaVu Sans Mono, its cursor blinking only
 where nothing stops it, and where its text area lies in its window."""
+import os
 import shutil
 
 FONT = "DejaVu Sans Mono"
@@ -134,5 +135,19 @@ class Zutty(Emulator):
         return {**super().env(), "LIBGL_ALWAYS_SOFTWARE": "1"}
 
 
+class ScreenInXterm(Xterm):
+    """GNU screen in xterm: the program in one of screen's windows, with no
+    message at the start and no status line."""
+    name, executable, package = "screen", "screen", "screen"
+
+    def command(self, title, rows, columns, program):
+        screenrc = os.path.join(os.path.dirname(os.path.abspath(__file__)), "screenrc")
+        return super().command(title, rows, columns, ["screen", "-c", screenrc, *program])
+
+    def require(self):
+        Xterm().require()
+        super().require()
+
+
 EMULATORS = {emulator.name: emulator for emulator in (Xterm(), Urxvt(), St(), Kitty(), Mlterm(), Alacritty(),
-                                                      Xfce4Terminal(), Konsole(), Zutty())}
+                                                      Xfce4Terminal(), Konsole(), Zutty(), ScreenInXterm())}
