@@ -3,6 +3,7 @@ a window of a given size, in DejaVu Sans Mono, its cursor blinking only
 where nothing stops it, and where its text area lies in its window."""
 import os
 import shutil
+import unittest
 
 FONT = "DejaVu Sans Mono"
 
@@ -26,7 +27,8 @@ class Emulator:
 
     def require(self):
         if shutil.which(self.executable) is None:
-            raise AssertionError(f"{self.executable} is not installed (scripts/deps installs {self.package})")
+            raise unittest.SkipTest(f"{self.name} cannot start: {self.executable} is not installed"
+                                    f" (scripts/deps installs {self.package})")
 
 
 class Xterm(Emulator):

@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 import painter
 import relay
@@ -45,10 +46,15 @@ class TerminalWindow:
                                      stdin=subprocess.DEVNULL, stdout=self.output, stderr=self.output,
                                      preexec_fn=ended_with_the_test)
         try:
-            self.id = self.server.window(title)
+            self.id = self.server.window(title, lambda: self.proc.poll() is not None)
         except AssertionError:
             self.close()
             raise
+        if self.id is None:
+            with open(self.output.name, errors="replace") as said:
+                log = said.read()[-500:]
+            self.close()
+            raise unittest.SkipTest(f"{emulator.name} cannot start on this machine:\n{log}")
 
     def xdotool(self, *args):
         return self.server.xdotool(*args)

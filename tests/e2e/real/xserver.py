@@ -49,10 +49,13 @@ class XServer:
         return subprocess.run(["xdotool", *args], env=self.env(), check=True,
                               capture_output=True, text=True).stdout
 
-    def window(self, title, limit=60):
-        """The id of the window of that title, once it is shown."""
+    def window(self, title, gone, limit=60):
+        """The id of the window of that title, once it is shown; None if
+        `gone()` says what was to show it has ended first."""
         end = time.monotonic() + limit
         while time.monotonic() < end:
+            if gone():
+                return None
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                    env=self.env(), capture_output=True, text=True).stdout.split()
             if found:
