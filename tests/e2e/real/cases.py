@@ -205,7 +205,7 @@ class ModesTest(unittest.TestCase):
             script.write(f"#!/bin/sh\nprintf '\\033[{cls.USERS_SHAPE} q'\n{shlex.quote(os.path.abspath(OBMENU))}\n"
                          f"status=$?\n{ask} {answers['after']}\nexit $status\n")
         os.chmod(start, 0o755)
-        live = ObmenuWindow(cls.emulator, 25, 80, env=tools.env(), cwd=tools.dir, program=start)
+        live = cls.window(tools, start)
         cls.addClassCleanup(live.close)
         live.wait_text(pictures.TITLE)
         live.keys("space")
@@ -222,6 +222,10 @@ class ModesTest(unittest.TestCase):
             poll(lambda: os.path.exists(path), f"the answers {place}")
             with open(path, "rb") as answered:
                 cls.answers[place] = answered.read()
+
+    @classmethod
+    def window(cls, tools, program):
+        return ObmenuWindow(cls.emulator, 25, 80, env=tools.env(), cwd=tools.dir, program=program)
 
     def answered(self, read, what):
         """What `read` finds in the answers inside the tool and after X; skips where the terminal gave none."""
