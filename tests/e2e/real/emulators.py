@@ -112,20 +112,6 @@ class Xfce4Terminal(Emulator):
                 f"--title={title}", "--dynamic-title-mode=none", "-x", *program]
 
 
-class Konsole(Emulator):
-    name, executable, package = "konsole", "konsole", "konsole"
-
-    def command(self, title, rows, columns, program):
-        profile = {"Font": f"{FONT},12,-1,5,50,0,0,0,0,0", "TerminalColumns": columns, "TerminalRows": rows,
-                   "TerminalMargin": 0, "ScrollBarPosition": 2, "BlinkingCursorEnabled": "false",
-                   "LocalTabTitleFormat": title, "TabTitleFormat": title}
-        settings = [part for key, value in profile.items() for part in ("-p", f"{key}={value}")]
-        return ["konsole", "--nofork", "--hide-menubar", "--hide-tabbar", *settings, "-e", *program]
-
-    def env(self):
-        return {**super().env(), "QT_QPA_PLATFORM": "xcb"}
-
-
 class Zutty(Emulator):
     name, executable, package = "zutty", "zutty", "zutty"
 
@@ -152,4 +138,4 @@ class ScreenInXterm(Xterm):
 
 
 EMULATORS = {emulator.name: emulator for emulator in (Xterm(), Urxvt(), St(), Kitty(), Mlterm(), Alacritty(),
-                                                      Xfce4Terminal(), Konsole(), Zutty(), ScreenInXterm())}
+                                                      Xfce4Terminal(), Zutty(), ScreenInXterm())}
