@@ -6,6 +6,7 @@ import shutil
 import unittest
 
 FONT = "DejaVu Sans Mono"
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class Emulator:
@@ -17,9 +18,16 @@ class Emulator:
     def command(self, title, rows, columns, program):
         raise NotImplementedError
 
-    def env(self):
-        """What it needs in its environment beyond the test's."""
+    def env(self, directory):
+        """What it needs in its environment beyond the test's; `directory`
+        is the window's own, for settings it writes back."""
         return {"LANG": "C.UTF-8", "LC_ALL": ""}
+
+    def text_area(self, width, height, rows, columns):
+        """(left, top, width, height) in pixels of the cells of a window of that size."""
+        border = self.border
+        return (border, border, (width - 2 * border) // columns * columns,
+                (height - 2 * border) // rows * rows)
 
     def blinks(self, shape):
         """Whether it blinks a cursor of that DECSCUSR shape, as started here."""
@@ -75,9 +83,9 @@ class Kitty(Emulator):
         settings = [part for key, value in options.items() for part in ("-o", f"{key}={value}")]
         return ["kitty", "--config", "NONE", *settings, "--title", title, *program]
 
-    def env(self):
+    def env(self, directory):
         # No graphics card: OpenGL 3.3 from Mesa's software renderer.
-        return {**super().env(), "LIBGL_ALWAYS_SOFTWARE": "1"}
+        return {**super().env(directory), "LIBGL_ALWAYS_SOFTWARE": "1"}
 
 
 class Mlterm(Emulator):
@@ -99,8 +107,8 @@ class Alacritty(Emulator):
         settings = [part for key, value in options.items() for part in ("-o", f"{key}={value}")]
         return ["alacritty", "--config-file", "/dev/null", *settings, "--title", title, "-e", *program]
 
-    def env(self):
-        return {**super().env(), "LIBGL_ALWAYS_SOFTWARE": "1"}
+    def env(self, directory):
+        return {**super().env(directory), "LIBGL_ALWAYS_SOFTWARE": "1"}
 
 
 class Xfce4Terminal(Emulator):
@@ -112,6 +120,30 @@ class Xfce4Terminal(Emulator):
                 f"--title={title}", "--dynamic-title-mode=none", "-x", *program]
 
 
+class Konsole(Emulator):
+    name, executable, package = "konsole", "konsole", "konsole"
+
+    def command(self, title, rows, columns, program):
+        profile = {"Font": f"{FONT},12,-1,5,50,0,0,0,0,0", "TerminalColumns": columns, "TerminalRows": rows,
+                   "TerminalMargin": 0, "ScrollBarPosition": 2, "BlinkingCursorEnabled": "false",
+                   "LocalTabTitleFormat": title, "TabTitleFormat": title}
+        settings = [part for key, value in profile.items() for part in ("-p", f"{key}={value}")]
+        return ["konsole", "--nofork", "--hide-menubar", "--hide-tabbar", *settings, "-e", *program]
+
+    def env(self, directory):
+        # Its settings, copied where it may write them back: no toolbars,
+        # no tab bar, no window size remembered.
+        settings = os.path.join(directory, "konsole")
+        shutil.copytree(os.path.join(HERE, "konsole"), settings)
+        return {**super().env(directory), "QT_QPA_PLATFORM": "xcb", "XDG_CONFIG_HOME": settings,
+                "XDG_DATA_HOME": settings}
+
+    def text_area(self, width, height, rows, columns):
+        # Three pixels at the left, none at the top, the rest at the right.
+        left = 3
+        return left, 0, (width - left) // columns * columns, height // rows * rows
+
+
 class Zutty(Emulator):
     name, executable, package = "zutty", "zutty", "zutty"
 
@@ -119,8 +151,8 @@ class Zutty(Emulator):
         return ["zutty", "-font", "DejaVuSansMono", "-fontsize", "16", "-fontpath", "/usr/share/fonts/truetype",
                 "-geometry", f"{columns}x{rows}", "-border", "0", "-title", title, "-quiet", "-e", *program]
 
-    def env(self):
-        return {**super().env(), "LIBGL_ALWAYS_SOFTWARE": "1"}
+    def env(self, directory):
+        return {**super().env(directory), "LIBGL_ALWAYS_SOFTWARE": "1"}
 
 
 class ScreenInXterm(Xterm):
@@ -129,7 +161,7 @@ class ScreenInXterm(Xterm):
     name, executable, package = "screen", "screen", "screen"
 
     def command(self, title, rows, columns, program):
-        screenrc = os.path.join(os.path.dirname(os.path.abspath(__file__)), "screenrc")
+        screenrc = os.path.join(HERE, "screenrc")
         return super().command(title, rows, columns, ["screen", "-c", screenrc, *program])
 
     def require(self):
@@ -138,4 +170,4 @@ class ScreenInXterm(Xterm):
 
 
 EMULATORS = {emulator.name: emulator for emulator in (Xterm(), Urxvt(), St(), Kitty(), Mlterm(), Alacritty(),
-                                                      Xfce4Terminal(), Zutty(), ScreenInXterm())}
+                                                      Xfce4Terminal(), Konsole(), Zutty(), ScreenInXterm())}

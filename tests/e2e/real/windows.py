@@ -42,7 +42,7 @@ class TerminalWindow:
         self.server = XServer()
         self.output = open(os.path.join(self.dir, "emulator.log"), "wb")
         self.proc = subprocess.Popen(emulator.command(title, rows, columns, program), cwd=cwd,
-                                     env=self.server.env({**emulator.env(), **(env or {})}),
+                                     env=self.server.env({**emulator.env(self.dir), **(env or {})}),
                                      stdin=subprocess.DEVNULL, stdout=self.output, stderr=self.output,
                                      preexec_fn=ended_with_the_test)
         try:
@@ -87,10 +87,7 @@ class TerminalWindow:
 
     def text_area(self, shot):
         """(left, top, width, height) in pixels of the cells of the window."""
-        border = self.emulator.border
-        width = (shot.width - 2 * border) // self.columns * self.columns
-        height = (shot.height - 2 * border) // self.rows * self.rows
-        return border, border, width, height
+        return self.emulator.text_area(shot.width, shot.height, self.rows, self.columns)
 
     def cell_of(self, shot, x, y):
         """The 1-based (row, column) that holds the pixel."""
