@@ -92,6 +92,21 @@ class PicturesTest(unittest.TestCase):
     def test_pictures_in_a_bigger_window(self):
         self.run_session(35, 120)
 
+    def test_pictures_after_the_window_grows(self):
+        # A terminal that brings back lines it had pushed off, or wraps them
+        # anew, fills what the window gains with what was there before.
+        tools = StandInTools()
+        self.addCleanup(tools.close)
+        reference = ReferenceWindow(self.emulator, 30, 100)
+        self.addCleanup(reference.close)
+        live = ObmenuWindow(self.emulator, 25, 80, env=tools.env(), cwd=tools.dir)
+        self.addCleanup(live.close)
+        live.wait_text(pictures.TITLE)
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.resize_like(reference)
+        wait_for_picture(live, reference, pictures.first_menu())
+
     def test_nothing_of_the_questions_stays_below_the_screen(self):
         # The shell's cursor low in a bigger window, where the first frame
         # paints nothing: a terminal that prints what it cannot read of a

@@ -161,6 +161,13 @@ class ObmenuWindow(TerminalWindow):
                          [sys.executable, os.path.join(HERE, "relay.py"), self.log, self.status,
                           os.path.abspath(program)], "obmenu", env, cwd)
 
+    def resize_like(self, other):
+        """The window made the size of `other`'s, in pixels and so in cells."""
+        shot = other.shot()
+        self.xdotool("windowsize", "--sync", self.id, str(shot.width), str(shot.height))
+        self.rows, self.columns = other.rows, other.columns
+        self.screen.resize(other.rows, other.columns)
+
     def records(self):
         """[(relay.OUT or relay.IN, bytes), ...] so far."""
         return relay.read_log(self.log) if os.path.exists(self.log) else []
