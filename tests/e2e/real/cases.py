@@ -7,6 +7,7 @@ import shlex
 import sys
 import unittest
 
+import ask
 import modes
 import pictures
 from compare import wait_for_picture
@@ -204,6 +205,7 @@ class ModesTest(unittest.TestCase):
     set before obmenu began."""
 
     emulator = None
+    clicks_reach_it = True  # a click in its window goes to the program
     USERS_SHAPE = 4  # the steady underline, no terminal's default
 
     @classmethod
@@ -211,32 +213,49 @@ class ModesTest(unittest.TestCase):
         tools = StandInTools()
         cls.addClassCleanup(tools.close)
         answers = {place: os.path.join(tools.dir, place) for place in ("inside", "after")}
-        ask = f"{shlex.quote(sys.executable)} {shlex.quote(os.path.join(HERE, 'ask.py'))}"
+        clicks = {place: path + "-clicks" for place, path in answers.items()}
+        asking = f"{shlex.quote(sys.executable)} {shlex.quote(os.path.join(HERE, 'ask.py'))}"
         left_on = os.path.join(tools.dir, "left-on")
-        tools.install("obcmdf", then=f"if [ -e {left_on} ]; then {ask} {answers['inside']};"
+        tools.install("obcmdf", then=f"if [ -e {left_on} ]; then {asking} {answers['inside']} {clicks['inside']};"
                                      f" else printf '%b' {shlex.quote(printable(modes.LEFT_ON))}; touch {left_on}; fi")
         start = os.path.join(tools.dir, "start")
         with open(start, "w") as script:
             script.write(f"#!/bin/sh\nprintf '\\033[{cls.USERS_SHAPE} q'\n{shlex.quote(os.path.abspath(OBMENU))}\n"
-                         f"status=$?\n{ask} {answers['after']}\nexit $status\n")
+                         f"status=$?\n{asking} {answers['after']} {clicks['after']}\nexit $status\n")
         os.chmod(start, 0o755)
         live = cls.window(tools, start)
         cls.addClassCleanup(live.close)
         live.wait_text(pictures.TITLE)
         live.keys("space")
-        for _ in range(2):
-            live.wait_text(pictures.EXIT_ITEM)
-            live.keys("3")
-            live.wait_text(PAUSE, row=23)
-            live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.keys("3")
+        live.wait_text(PAUSE, row=23)
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.keys("3")
+        cls.click(live)
+        live.wait_text(PAUSE, row=23)
+        live.keys("space")
         live.wait_text(pictures.EXIT_ITEM)
         live.keys("x")
+        cls.click(live)
         cls.status = live.exit_status()
-        cls.answers = {}
-        for place, path in answers.items():
-            poll(lambda: os.path.exists(path), f"the answers {place}")
-            with open(path, "rb") as answered:
-                cls.answers[place] = answered.read()
+        cls.answers = {place: cls.read(path) for place, path in answers.items()}
+        cls.clicks = {place: cls.read(path) for place, path in clicks.items()}
+
+    @classmethod
+    def click(cls, live):
+        """A click in the window once ask.py waits for it, and the full stop."""
+        live.wait_text(ask.CLICK_HERE.decode())
+        if cls.clicks_reach_it:
+            live.click()
+        live.type(".")
+
+    @staticmethod
+    def read(path):
+        poll(lambda: os.path.exists(path), path)
+        with open(path, "rb") as kept:
+            return kept.read()
 
     @classmethod
     def window(cls, tools, program):
@@ -252,6 +271,12 @@ class ModesTest(unittest.TestCase):
 
     def test_no_mode_is_left_on(self):
         self.assertEqual(self.answered(modes.modes_on, "DECRQM"), {"inside": [], "after": []})
+
+    def test_no_mouse_report_comes_of_a_click(self):
+        if not self.clicks_reach_it:
+            self.skipTest(f"{self.emulator.name} takes no X mouse")
+        self.assertEqual(self.status, 0)
+        self.assertEqual(self.clicks, {"inside": b"", "after": b""})
 
     def test_no_keyboard_flag_is_left_on(self):
         self.assertEqual(self.answered(modes.keyboard_flags, "CSI ? u"), {"inside": 0, "after": 0})

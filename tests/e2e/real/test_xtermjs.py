@@ -45,6 +45,7 @@ class XtermJsPicturesTest(unittest.TestCase):
 
 class XtermJsModesTest(cases.ModesTest):
     emulator = XtermJs
+    clicks_reach_it = False
 
     @classmethod
     def window(cls, tools, program):

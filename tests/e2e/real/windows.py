@@ -67,6 +67,11 @@ class TerminalWindow:
         self.focus()
         self.xdotool("key", "--delay", "20", *names)
 
+    def click(self):
+        """The first button, in the middle of the window."""
+        self.focus()
+        self.xdotool("mousemove", "--window", self.id, "200", "200", "click", "1")
+
     def type(self, text):
         self.focus()
         self.xdotool("type", "--delay", "20", text)
