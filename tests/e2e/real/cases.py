@@ -201,8 +201,8 @@ class KeysTest(unittest.TestCase):
 
 class ModesTest(unittest.TestCase):
     """What a tool left on, asked from inside the next tool and at the shell
-    after X: no mode, no keyboard flag, and the cursor shape the user had
-    set before obmenu began."""
+    after X: no mode, no mouse report of a click, no keyboard flag, and the
+    cursor shape the user had set before obmenu began."""
 
     emulator = None
     clicks_reach_it = True  # a click in its window goes to the program
