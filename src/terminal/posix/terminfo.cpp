@@ -51,6 +51,14 @@ bool LinuxConsole() {
     return term != nullptr && std::string_view(term).starts_with("linux");
 }
 
+// GNU screen names its windows in STY; without it, a TERM of screen's own
+// outside tmux (which sets TMUX, and once took screen's entries too).
+bool GnuScreen() {
+    if (std::getenv("STY") != nullptr) return true;
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::string_view(term).starts_with("screen") && std::getenv("TMUX") == nullptr;
+}
+
 using terminal::KeyCode;
 using terminal::KeyEvent;
 
@@ -105,6 +113,7 @@ TerminalDescription LookUpTerminal() {
     vt::Capabilities& capabilities = terminal.capabilities;
     if (termios modes{}; tcgetattr(STDOUT_FILENO, &modes) == 0) capabilities.row_start = RowStartOf(modes);
     capabilities.bright_is_bold = LinuxConsole();
+    capabilities.passes_control_strings_on = capabilities.holds_esc_while_mouse_reports = GnuScreen();
     const Entry entry;
     if (!entry.Loaded()) return terminal;
     terminal.moves_cursor = entry.String("cup") != nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// What the renderer may use beyond the sequences every terminal here knows.
+// What the renderer and the questions may use beyond the sequences every
+// terminal here knows.
 #include <cstdint>
 
 namespace terminal::vt {
@@ -21,6 +22,12 @@ struct Capabilities {
     // A bright foreground (SGR 90-97) switches bold on as well, which a
     // normal one (30-37) leaves on, as on the Linux console.
     bool bright_is_bold = false;
+    // A control string (DCS) sent to it is handed on to the terminal outside
+    // it, unread, where its body shows as text: GNU screen.
+    bool passes_control_strings_on = false;
+    // With mouse reports on, a lone Esc is held back until the next key
+    // comes: GNU screen again.
+    bool holds_esc_while_mouse_reports = false;
 };
 
 }  // namespace terminal::vt

@@ -11,10 +11,12 @@ namespace terminal::vt {
 // keypad; the whole screen as the scroll region; ASCII in G0 and in use;
 // modifyOtherKeys as the terminal was set up. It moves the cursor. Left
 // alone: 132 columns (putting it back resizes the window) and the window
-// title. The cursor shape as found goes after it.
+// title. The cursor shape as found goes after it. No sequence holds more
+// than ten parameters: mlterm reads ten and drops the rest.
 inline constexpr std::string_view kModesAfterCommand =
     "\x1b[?1049l"
-    "\x1b[?1;5;6;9;69;1000;1002;1003;1004;1005;1006;1015;2004l"
+    "\x1b[?1;5;6;9;69l"
+    "\x1b[?1000;1002;1003;1004;1005;1006;1015;2004l"
     "\x1b[?7h"
     "\x1b[4;20l"
     "\x1b>"

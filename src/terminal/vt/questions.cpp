@@ -25,11 +25,11 @@ constexpr int kModeReset = 2;
 void Questions::Ask(const Frame& frame, Renderer& renderer, std::string& out) {
     out += kKeyboardQuestion;
     out += kSynchronizedQuestion;
-    out += kCursorStyleQuestion;
+    if (ask_cursor_style_) out += kCursorStyleQuestion;
     mouse_ = mouse_wanted_;
     MouseOn(out);
     renderer.AppendRepeatProbe(frame, KeyDecoder::kCursorPositionQuestion, out);
-    awaiting_ = {true, true, true, true};
+    awaiting_ = {true, true, ask_cursor_style_, true};
 }
 
 // The cursor report answers the last question: whatever comes after it

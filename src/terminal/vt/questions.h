@@ -14,8 +14,9 @@ namespace terminal::vt {
 class Questions {
 public:
     // mouse: mouse reports are asked for with the questions, and given back
-    // and taken again with the keyboard protocol.
-    explicit Questions(bool mouse) : mouse_wanted_(mouse) {}
+    // and taken again with the keyboard protocol. cursor_style: the cursor's
+    // shape is asked, with a control string the terminal reads.
+    Questions(bool mouse, bool cursor_style) : mouse_wanted_(mouse), ask_cursor_style_(cursor_style) {}
 
     // Appends the questions: the keyboard protocol's flags, whether
     // synchronized output is known, the cursor's style, and last the probe
@@ -50,6 +51,7 @@ private:
     void MouseOn(std::string& out);
 
     const bool mouse_wanted_;
+    const bool ask_cursor_style_;
     bool mouse_ = false;  // asked for
     bool mouse_on_ = false;
     // The questions whose answers are still to come.

@@ -39,8 +39,9 @@ VtPort::VtPort(ByteStream& stream, Host& host, bool mouse)
       host_(host),
       renderer_(host.Utf8(), host.TerminalCapabilities()),
       decoder_(host.Utf8(), host.KeyStrings()),
-      questions_(mouse),
-      mouse_(mouse),
+      questions_(mouse && !host.TerminalCapabilities().holds_esc_while_mouse_reports,
+                 !host.TerminalCapabilities().passes_control_strings_on),
+      mouse_(mouse && !host.TerminalCapabilities().holds_esc_while_mouse_reports),
       size_(stream.WindowSize()) {}
 
 Result VtPort::Write(const std::string& bytes) {

@@ -3,12 +3,16 @@ with the reference painter's, in an 80x25 window and a bigger one, and the
 line editor's keys as the emulator sends them, judged by the name a
 stand-in tool receives."""
 import os
+import shlex
+import sys
 import unittest
 
+import ask
+import modes
 import pictures
 from compare import wait_for_picture
-from harness import StandInTools
-from windows import ObmenuWindow, ReferenceWindow
+from harness import OBMENU, StandInTools
+from windows import HERE, ObmenuWindow, ReferenceWindow, poll
 
 PROMPT = " Enter the program to edit (Without extension) "
 COMPILE_PROMPT = "Enter the program to compile"
@@ -34,6 +38,11 @@ def junk():
     out += (b"\x1b[5;20r\x1b[?6h\x1b[?69h\x1b[10;70s\x1b[?5h\x1b[?7l\x1b[4h\x1b[?1h\x1b=\x1b(0\x0e"
             b"\x1b[2 q\x1b[?25l\x1b[1;4;7;38;5;200;48;2;10;200;30m")
     return bytes(out)
+
+
+def printable(data):
+    """The bytes as printf's %b writes them back."""
+    return "".join(chr(b) if 0x20 <= b < 0x7F and b != 0x5C else f"\\0{b:03o}" for b in data)
 
 
 def prompt_picture(name):
@@ -83,6 +92,38 @@ class PicturesTest(unittest.TestCase):
 
     def test_pictures_in_a_bigger_window(self):
         self.run_session(35, 120)
+
+    def test_pictures_after_the_window_grows(self):
+        # A terminal that brings back lines it had pushed off, or wraps them
+        # anew, fills what the window gains with what was there before.
+        tools = StandInTools()
+        self.addCleanup(tools.close)
+        reference = ReferenceWindow(self.emulator, 30, 100)
+        self.addCleanup(reference.close)
+        live = ObmenuWindow(self.emulator, 25, 80, env=tools.env(), cwd=tools.dir)
+        self.addCleanup(live.close)
+        live.wait_text(pictures.TITLE)
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.resize_like(reference)
+        wait_for_picture(live, reference, pictures.first_menu())
+
+    def test_nothing_of_the_questions_stays_below_the_screen(self):
+        # The shell's cursor low in a bigger window, where the first frame
+        # paints nothing: a terminal that prints what it cannot read of a
+        # question would leave it there.
+        rows, columns = 35, 120
+        tools = StandInTools()
+        self.addCleanup(tools.close)
+        start = os.path.join(tools.dir, "start")
+        with open(start, "w") as script:
+            script.write(f"#!/bin/sh\nprintf '\\033[{rows - 2}H'\nexec {shlex.quote(os.path.abspath(OBMENU))}\n")
+        os.chmod(start, 0o755)
+        reference = ReferenceWindow(self.emulator, rows, columns)
+        self.addCleanup(reference.close)
+        live = ObmenuWindow(self.emulator, rows, columns, env=tools.env(), cwd=tools.dir, program=start)
+        self.addCleanup(live.close)
+        wait_for_picture(live, reference, pictures.title_screen())
 
 
 class Key(str):
@@ -190,3 +231,90 @@ class ClicksTest(unittest.TestCase):
         live.wait_text(pictures.EXIT_ITEM)
         live.click(15, 30)
         self.assertEqual(live.exit_status(), 0)
+
+
+class ModesTest(unittest.TestCase):
+    """What a tool left on, asked from inside the next tool and at the shell
+    after X: no mode, no mouse report of a click, no keyboard flag, and the
+    cursor shape the user had set before obmenu began."""
+
+    emulator = None
+    clicks_reach_it = True  # a click in its window goes to the program
+    USERS_SHAPE = 4  # the steady underline, no terminal's default
+
+    @classmethod
+    def setUpClass(cls):
+        tools = StandInTools()
+        cls.addClassCleanup(tools.close)
+        answers = {place: os.path.join(tools.dir, place) for place in ("inside", "after")}
+        clicks = {place: path + "-clicks" for place, path in answers.items()}
+        asking = f"{shlex.quote(sys.executable)} {shlex.quote(os.path.join(HERE, 'ask.py'))}"
+        left_on = os.path.join(tools.dir, "left-on")
+        tools.install("obcmdf", then=f"if [ -e {left_on} ]; then {asking} {answers['inside']} {clicks['inside']};"
+                                     f" else printf '%b' {shlex.quote(printable(modes.LEFT_ON))}; touch {left_on}; fi")
+        start = os.path.join(tools.dir, "start")
+        with open(start, "w") as script:
+            script.write(f"#!/bin/sh\nprintf '\\033[{cls.USERS_SHAPE} q'\n{shlex.quote(os.path.abspath(OBMENU))}\n"
+                         f"status=$?\n{asking} {answers['after']} {clicks['after']}\nexit $status\n")
+        os.chmod(start, 0o755)
+        live = cls.window(tools, start)
+        cls.addClassCleanup(live.close)
+        live.wait_text(pictures.TITLE)
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.keys("3")
+        live.wait_text(PAUSE, row=23)
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.keys("3")
+        cls.click(live)
+        live.wait_text(PAUSE, row=23)
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.keys("x")
+        cls.click(live)
+        cls.status = live.exit_status()
+        cls.answers = {place: cls.read(path) for place, path in answers.items()}
+        cls.clicks = {place: cls.read(path) for place, path in clicks.items()}
+
+    @classmethod
+    def click(cls, live):
+        """A click in the window once ask.py waits for it, and the full stop."""
+        live.wait_text(ask.CLICK_HERE.decode())
+        if cls.clicks_reach_it:
+            live.click()
+        live.type(".")
+
+    @staticmethod
+    def read(path):
+        poll(lambda: os.path.exists(path), path)
+        with open(path, "rb") as kept:
+            return kept.read()
+
+    @classmethod
+    def window(cls, tools, program):
+        return ObmenuWindow(cls.emulator, 25, 80, env=tools.env(), cwd=tools.dir, program=program)
+
+    def answered(self, read, what):
+        """What `read` finds in the answers inside the tool and after X; skips where the terminal gave none."""
+        found = {place: read(answers) for place, answers in self.answers.items()}
+        if all(value is None for value in found.values()):
+            self.skipTest(f"{self.emulator.name} does not answer {what}")
+        self.assertEqual(self.status, 0)
+        return found
+
+    def test_no_mode_is_left_on(self):
+        self.assertEqual(self.answered(modes.modes_on, "DECRQM"), {"inside": [], "after": []})
+
+    def test_no_mouse_report_comes_of_a_click(self):
+        if not self.clicks_reach_it:
+            self.skipTest(f"{self.emulator.name} takes no X mouse")
+        self.assertEqual(self.status, 0)
+        self.assertEqual(self.clicks, {"inside": b"", "after": b""})
+
+    def test_no_keyboard_flag_is_left_on(self):
+        self.assertEqual(self.answered(modes.keyboard_flags, "CSI ? u"), {"inside": 0, "after": 0})
+
+    def test_the_cursor_has_the_users_shape(self):
+        self.assertEqual(self.answered(modes.cursor_shape, "DECRQSS for the cursor's shape"),
+                         {"inside": self.USERS_SHAPE, "after": self.USERS_SHAPE})

@@ -1,9 +1,12 @@
 """The terminal emulators under test: how each is started with a program in
 a window of a given size, in DejaVu Sans Mono, its cursor blinking only
 where nothing stops it, and where its text area lies in its window."""
+import os
 import shutil
+import unittest
 
 FONT = "DejaVu Sans Mono"
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class Emulator:
@@ -15,9 +18,16 @@ class Emulator:
     def command(self, title, rows, columns, program):
         raise NotImplementedError
 
-    def env(self):
-        """What it needs in its environment beyond the test's."""
+    def env(self, directory):
+        """What it needs in its environment beyond the test's; `directory`
+        is the window's own, for settings it writes back."""
         return {"LANG": "C.UTF-8", "LC_ALL": ""}
+
+    def text_area(self, width, height, rows, columns):
+        """(left, top, width, height) in pixels of the cells of a window of that size."""
+        border = self.border
+        return (border, border, (width - 2 * border) // columns * columns,
+                (height - 2 * border) // rows * rows)
 
     def blinks(self, shape):
         """Whether it blinks a cursor of that DECSCUSR shape, as started here."""
@@ -25,7 +35,8 @@ class Emulator:
 
     def require(self):
         if shutil.which(self.executable) is None:
-            raise AssertionError(f"{self.executable} is not installed (scripts/deps installs {self.package})")
+            raise unittest.SkipTest(f"{self.name} cannot start: {self.executable} is not installed"
+                                    f" (scripts/deps installs {self.package})")
 
 
 class Xterm(Emulator):
@@ -72,9 +83,91 @@ class Kitty(Emulator):
         settings = [part for key, value in options.items() for part in ("-o", f"{key}={value}")]
         return ["kitty", "--config", "NONE", *settings, "--title", title, *program]
 
-    def env(self):
+    def env(self, directory):
         # No graphics card: OpenGL 3.3 from Mesa's software renderer.
-        return {**super().env(), "LIBGL_ALWAYS_SOFTWARE": "1"}
+        return {**super().env(directory), "LIBGL_ALWAYS_SOFTWARE": "1"}
 
 
-EMULATORS = {emulator.name: emulator for emulator in (Xterm(), Urxvt(), St(), Kitty())}
+class Mlterm(Emulator):
+    name, executable, package = "mlterm", "mlterm", "mlterm"
+
+    def command(self, title, rows, columns, program):
+        return ["mlterm", "--type=xft", f"--deffont={FONT}", "--fontsize=16", f"--geometry={columns}x{rows}+0+0",
+                "--border=0", "--sb=false", "--bel=none", "--logmsg=false", "--restart=false", "--xim=false",
+                f"--title={title}", "-e", *program]
+
+
+class Alacritty(Emulator):
+    name, executable, package = "alacritty", "alacritty", "alacritty"
+
+    def command(self, title, rows, columns, program):
+        options = {"font.normal.family": FONT, "font.size": "12", "window.dimensions.columns": columns,
+                   "window.dimensions.lines": rows, "window.position.x": 0, "window.position.y": 0,
+                   "window.padding.x": 0, "window.padding.y": 0, "scrolling.history": 0}
+        settings = [part for key, value in options.items() for part in ("-o", f"{key}={value}")]
+        return ["alacritty", "--config-file", "/dev/null", *settings, "--title", title, "-e", *program]
+
+    def env(self, directory):
+        return {**super().env(directory), "LIBGL_ALWAYS_SOFTWARE": "1"}
+
+
+class Xfce4Terminal(Emulator):
+    name, executable, package = "xfce4-terminal", "xfce4-terminal", "xfce4-terminal"
+
+    def command(self, title, rows, columns, program):
+        return ["xfce4-terminal", "--disable-server", f"--geometry={columns}x{rows}+0+0", f"--font={FONT} 12",
+                "--hide-menubar", "--hide-toolbar", "--hide-scrollbar", "--hide-borders",
+                f"--title={title}", "--dynamic-title-mode=none", "-x", *program]
+
+
+class Konsole(Emulator):
+    name, executable, package = "konsole", "konsole", "konsole"
+
+    def command(self, title, rows, columns, program):
+        profile = {"Font": f"{FONT},12,-1,5,50,0,0,0,0,0", "TerminalColumns": columns, "TerminalRows": rows,
+                   "TerminalMargin": 0, "ScrollBarPosition": 2, "BlinkingCursorEnabled": "false",
+                   "LocalTabTitleFormat": title, "TabTitleFormat": title}
+        settings = [part for key, value in profile.items() for part in ("-p", f"{key}={value}")]
+        return ["konsole", "--nofork", "--hide-menubar", "--hide-tabbar", *settings, "-e", *program]
+
+    def env(self, directory):
+        # Its settings, copied where it may write them back: no toolbars,
+        # no tab bar, no window size remembered.
+        settings = os.path.join(directory, "konsole")
+        shutil.copytree(os.path.join(HERE, "konsole"), settings)
+        return {**super().env(directory), "QT_QPA_PLATFORM": "xcb", "XDG_CONFIG_HOME": settings,
+                "XDG_DATA_HOME": settings}
+
+    def text_area(self, width, height, rows, columns):
+        # Three pixels at the left, none at the top, the rest at the right.
+        left = 3
+        return left, 0, (width - left) // columns * columns, height // rows * rows
+
+
+class Zutty(Emulator):
+    name, executable, package = "zutty", "zutty", "zutty"
+
+    def command(self, title, rows, columns, program):
+        return ["zutty", "-font", "DejaVuSansMono", "-fontsize", "16", "-fontpath", "/usr/share/fonts/truetype",
+                "-geometry", f"{columns}x{rows}", "-border", "0", "-title", title, "-quiet", "-e", *program]
+
+    def env(self, directory):
+        return {**super().env(directory), "LIBGL_ALWAYS_SOFTWARE": "1"}
+
+
+class ScreenInXterm(Xterm):
+    """GNU screen in xterm: the program in one of screen's windows, with no
+    message at the start and no status line."""
+    name, executable, package = "screen", "screen", "screen"
+
+    def command(self, title, rows, columns, program):
+        screenrc = os.path.join(HERE, "screenrc")
+        return super().command(title, rows, columns, ["screen", "-c", screenrc, *program])
+
+    def require(self):
+        Xterm().require()
+        super().require()
+
+
+EMULATORS = {emulator.name: emulator for emulator in (Xterm(), Urxvt(), St(), Kitty(), Mlterm(), Alacritty(),
+                                                      Xfce4Terminal(), Konsole(), Zutty(), ScreenInXterm())}

@@ -29,6 +29,10 @@ class KittyClicksTest(cases.ClicksTest):
     emulator = KITTY
 
 
+class KittyModesTest(cases.ModesTest):
+    emulator = KITTY
+
+
 class KittyConversationTest(unittest.TestCase):
     """Two names, each rubbed out with Esc and typed again, for a tool that
     reads a line from the terminal, with Esc in it the first time."""

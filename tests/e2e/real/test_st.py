@@ -16,5 +16,9 @@ class StKeysTest(cases.KeysTest):
     emulator = ST
 
 
+class StModesTest(cases.ModesTest):
+    emulator = ST
+
+
 if __name__ == "__main__":
     unittest.main()

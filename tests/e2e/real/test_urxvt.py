@@ -16,6 +16,10 @@ class UrxvtKeysTest(cases.KeysTest):
     emulator = URXVT
 
 
+class UrxvtModesTest(cases.ModesTest):
+    emulator = URXVT
+
+
 class UrxvtConversationTest(unittest.TestCase):
     def test_rep_is_not_used(self):
         probe = conversation.RepeatProbe(URXVT)

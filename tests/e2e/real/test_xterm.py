@@ -25,6 +25,10 @@ class XtermClicksTest(cases.ClicksTest):
     emulator = XTERM
 
 
+class XtermModesTest(cases.ModesTest):
+    emulator = XTERM
+
+
 class XtermConversationTest(unittest.TestCase):
     def test_rep_is_answered_and_used(self):
         probe = conversation.RepeatProbe(XTERM)

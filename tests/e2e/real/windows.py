@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 import painter
 import relay
@@ -41,14 +42,19 @@ class TerminalWindow:
         self.server = XServer()
         self.output = open(os.path.join(self.dir, "emulator.log"), "wb")
         self.proc = subprocess.Popen(emulator.command(title, rows, columns, program), cwd=cwd,
-                                     env=self.server.env({**emulator.env(), **(env or {})}),
+                                     env=self.server.env({**emulator.env(self.dir), **(env or {})}),
                                      stdin=subprocess.DEVNULL, stdout=self.output, stderr=self.output,
                                      preexec_fn=ended_with_the_test)
         try:
-            self.id = self.server.window(title)
+            self.id = self.server.window(title, lambda: self.proc.poll() is not None)
         except AssertionError:
             self.close()
             raise
+        if self.id is None:
+            with open(self.output.name, errors="replace") as said:
+                log = said.read()[-500:]
+            self.close()
+            raise unittest.SkipTest(f"{emulator.name} cannot start on this machine:\n{log}")
 
     def xdotool(self, *args):
         return self.server.xdotool(*args)
@@ -65,8 +71,9 @@ class TerminalWindow:
         self.focus()
         self.xdotool("type", "--delay", "20", text)
 
-    def click(self, row, column):
-        """The first mouse button pressed and released over the middle of the cell."""
+    def click(self, row=12, column=40):
+        """The first mouse button pressed and released over the middle of the
+        cell, the middle of the screen unless told."""
         left, top, width, height = self.text_area(shoot(self.server, self.id))
         x = left + (2 * column - 1) * (width // self.columns) // 2
         y = top + (2 * row - 1) * (height // self.rows) // 2
@@ -88,10 +95,7 @@ class TerminalWindow:
 
     def text_area(self, shot):
         """(left, top, width, height) in pixels of the cells of the window."""
-        border = self.emulator.border
-        width = (shot.width - 2 * border) // self.columns * self.columns
-        height = (shot.height - 2 * border) // self.rows * self.rows
-        return border, border, width, height
+        return self.emulator.text_area(shot.width, shot.height, self.rows, self.columns)
 
     def cell_of(self, shot, x, y):
         """The 1-based (row, column) that holds the pixel."""
@@ -164,6 +168,13 @@ class ObmenuWindow(TerminalWindow):
         super().__init__(emulator, rows, columns, directory,
                          [sys.executable, os.path.join(HERE, "relay.py"), self.log, self.status,
                           os.path.abspath(program)], "obmenu", env, cwd)
+
+    def resize_like(self, other):
+        """The window made the size of `other`'s, in pixels and so in cells."""
+        shot = other.shot()
+        self.xdotool("windowsize", "--sync", self.id, str(shot.width), str(shot.height))
+        self.rows, self.columns = other.rows, other.columns
+        self.screen.resize(other.rows, other.columns)
 
     def records(self):
         """[(relay.OUT or relay.IN, bytes), ...] so far."""

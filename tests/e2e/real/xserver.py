@@ -49,10 +49,13 @@ class XServer:
         return subprocess.run(["xdotool", *args], env=self.env(), check=True,
                               capture_output=True, text=True).stdout
 
-    def window(self, title, limit=60):
-        """The id of the window of that title, once it is shown."""
+    def window(self, title, gone, limit=60):
+        """The id of the window of that title, once it is shown; None if
+        `gone()` says what was to show it has ended first."""
         end = time.monotonic() + limit
         while time.monotonic() < end:
+            if gone():
+                return None
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                                    env=self.env(), capture_output=True, text=True).stdout.split()
             if found:
@@ -73,7 +76,7 @@ class Shot:
         header = struct.unpack(">25I", data[:100])
         header_size, depth, self.width, self.height = header[0], header[3], header[4], header[5]
         byte_order, bits_per_pixel, bytes_per_line, colours = header[7], header[11], header[12], header[19]
-        if (depth, bits_per_pixel, byte_order) != (24, 32, 0):
+        if depth not in (24, 32) or (bits_per_pixel, byte_order) != (32, 0):
             raise AssertionError(f"unexpected picture format: depth {depth}, {bits_per_pixel} bits a pixel,"
                                  f" byte order {byte_order}")
         pixels = header_size + 12 * colours

@@ -357,6 +357,26 @@ TEST(VtPortTest, AClickIsAtTheCellOfThePictureShownWhereItCame) {
     }
 }
 
+// GNU screen hands a control string on to the terminal outside it, where
+// its body shows, and holds a lone Esc while mouse reports are on: there
+// neither is asked for, and a click that comes all the same is no key.
+TEST(VtPortTest, InGnuScreenNeitherTheCursorsShapeNorTheMouseIsAskedFor) {
+    FakeTerminal terminal;
+    terminal.interactive = true;
+    terminal.capabilities.passes_control_strings_on = true;
+    terminal.capabilities.holds_esc_while_mouse_reports = true;
+    VtPort& port = terminal.Port();
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    EXPECT_EQ(Count(terminal.output, "\x1bP"), 0u) << terminal.output;
+    EXPECT_EQ(Count(terminal.output, kMouseOn), 0u) << terminal.output;
+    EXPECT_NE(Count(terminal.output, "\x1b[6n"), 0u) << "the other questions are asked";
+    terminal.Type("\x1b[<0;7;5M\x1b[<0;7;5ma");
+    KeyEvent key;
+    ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
+    EXPECT_EQ(key, KeyEvent::Char('a'));
+}
+
 // With --no-mouse a report that comes all the same is no key.
 TEST(VtPortTest, WithoutTheMouseAClickIsNoKey) {
     FakeTerminal terminal;
