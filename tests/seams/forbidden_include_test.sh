@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# An include across a seam stops the build with a line naming the file, the
+# include and the rule; the same tree without it builds.
+set -euo pipefail
+cmake_command=$1 source_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cp -r "$source_dir/CMakeLists.txt" "$source_dir/README.md" "$source_dir/cmake" "$source_dir/src" "$source_dir/doc" "$work/"
+"$cmake_command" -S "$work" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
+check() {  # expected outcome, then the line to expect in the output
+    local expected=$1 line=$2
+    if "$cmake_command" --build "$work/build" --target seams >"$work/out" 2>&1 \
+        && "$cmake_command" --build "$work/build" --target obmenu_terminal >>"$work/out" 2>&1; then
+        outcome=builds
+    else
+        outcome=fails
+    fi
+    if [ "$outcome" != "$expected" ] || ! grep -qF -- "$line" "$work/out"; then
+        echo "expected the build to be '$expected' with: $line" >&2
+        cat "$work/out" >&2
+        exit 1
+    fi
+}
+
+check builds "Linking CXX static library libobmenu_terminal.a"
+echo '#include "terminal/posix/tty.h"' >>"$work/src/launcher/menu.cpp"
+check fails 'src/launcher/menu.cpp: #include "terminal/posix/tty.h" crosses a seam: launcher/ may include launcher/, console/ only'
+cp "$source_dir/src/launcher/menu.cpp" "$work/src/launcher/"
+echo '#include "terminal/vt/renderer.h"' >>"$work/src/console/screen.cpp"
+check fails 'src/console/screen.cpp: #include "terminal/vt/renderer.h" crosses a seam: console/ may include console/, terminal/ only'
+cp "$source_dir/src/console/screen.cpp" "$work/src/console/"
+echo '#include <termios.h>' >>"$work/src/terminal/vt/renderer.cpp"
+check fails 'src/terminal/vt/renderer.cpp: #include <termios.h> crosses a seam: terminal/vt/ knows no operating system'
+cp "$source_dir/src/terminal/vt/renderer.cpp" "$work/src/terminal/vt/"
+echo '#include "platform.h"' >>"$work/src/console/process.cpp"
+check fails 'src/console/process.cpp: #include "platform.h" crosses a seam: only src/main.cpp picks the platform'
