@@ -106,11 +106,6 @@ void Renderer::Remember(const Frame& frame, const CellSet& unsure) {
     }
 }
 
-std::size_t Renderer::WireLength(std::string_view bytes) const {
-    if (capabilities_.row_start != RowStart::LineFeed) return bytes.size();
-    return bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
-
 // Row by row, or colour by colour where changing colours costs more than
 // moving about: whichever is shorter. A change of less than a row, such as
 // an echo, gains nothing from the second try.
@@ -126,7 +121,8 @@ bool Renderer::PaintCells(const Frame& frame, Size size, const CellSet& changed,
         by_colour_.clear();
         Painter by_colour(canvas, changed, pen_, position_, by_colour_);
         by_colour.PaintColourByColour();
-        if (WireLength(by_colour_) < WireLength(std::string_view(out).substr(start))) {
+        if (WireLength(by_colour_, capabilities_.row_start) <
+            WireLength(std::string_view(out).substr(start), capabilities_.row_start)) {
             out.resize(start);
             out += by_colour_;
             pen = by_colour.CurrentPen();

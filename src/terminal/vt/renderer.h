@@ -19,6 +19,8 @@
 //     IND and RI for a row down or up                                        11    11
 //     backspaces for a few columns left                                      23    23
 //   a few glyphs rewritten to move right                  painter.cpp        44     0
+//   a row begun below where the row above ended, its      painter.cpp        32    16
+//     first cells painted last, where shorter
 //   SGR of only what changed                              painter.cpp        67    71
 //     the reset as an empty first parameter                                   1     1
 //   blanks keep the pen's foreground and blink            painter.cpp        30    30
@@ -94,7 +96,6 @@ private:
     bool PlaceCursor(const Frame& frame, Size size, std::string& out);
     void SetCursorShape(CursorShape shape, std::string& out);
     bool ClearOutside(const Frame& frame, Size size, std::string& out);
-    std::size_t WireLength(std::string_view bytes) const;
     void SetCursorVisible(bool visible, std::string& out);
 
     const Glyphs& glyphs_;

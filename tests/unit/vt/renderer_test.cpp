@@ -106,6 +106,32 @@ TEST(RendererTest, AfterForgetEveryPaintedCellIsSentAgain) {
     EXPECT_EQ(Difference(terminal, frame, kFullSize, true), "");
 }
 
+// A box drawn over a backdrop: its blank rows are painted from the right
+// side down from the corner above, then back to the left side, so that the
+// next row's left side is a row down and a column back from there.
+TEST(RendererTest, ABoxsBlankRowStartsBelowTheCornerAbove) {
+    const Capabilities erasing{true, true, RowStart::CarriageReturnLineFeed};
+    Frame frame;
+    PaintAll(frame, 'a', 0x1F);
+    Renderer renderer(true, erasing);
+    ReplayTerminal terminal(kFullSize, true, {});
+    terminal.Feed(Rendered(renderer, frame));
+    for (int column = 10; column <= 30; ++column) {
+        frame.at(5, column) = {'-', 0x70};
+        frame.at(6, column) = {' ', 0x70};
+        frame.at(7, column) = {'-', 0x70};
+    }
+    frame.at(6, 10) = frame.at(6, 30) = {'|', 0x70};
+    const std::string out = Rendered(renderer, frame);
+    terminal.Feed(out);
+    EXPECT_EQ(Difference(terminal, frame, kFullSize, true), "");
+    EXPECT_NE(out.find("-\x1b"
+                       "D\b|\x1b[21D|\x1b[19X\x1b"
+                       "D\b-"),
+              std::string::npos)
+        << testing::PrintToString(out);
+}
+
 // ---- Smaller and larger terminals ----
 
 struct SizeCase {
