@@ -116,8 +116,7 @@ void Painter::PaintRow(int row, std::optional<std::uint8_t> attr) {
     Restore(after);
 }
 
-// From `from` to `to`: the cells after `to` are painted by then, and no run
-// reaches past it.
+// The runs that begin from `from` up to `to`.
 void Painter::PaintColumns(int row, int from, int to, std::optional<std::uint8_t> attr) {
     for (int column = NextToPaint(row, from, attr); column < to; column = NextToPaint(row, column, attr))
         column = PaintRun(row, column, attr);
