@@ -27,6 +27,7 @@
 //   blanks in the colours of the glyphs right after them  painter.cpp        10    10
 //   a blank shows only its background: not repainted      glyphs.h           13    13
 //     for another foreground
+//   the cursor's shape set only while it shows            renderer.cpp        5     5
 //
 // The sequences are named in sequences.h.
 #include <array>
@@ -69,6 +70,8 @@ public:
     // Appends what gives the terminal back its own colours and cursor
     // shape (the shape only where it was changed) and shows the cursor.
     void Release(std::string& out);
+    // Appends what gives the terminal back its own cursor shape, where it was changed.
+    void GiveBackCursorShape(std::string& out) { SetCursorShape(CursorShape::Default, out); }
     // What sets the terminal's own cursor shape, as it said it was at start.
     void SetOwnCursorShape(std::string_view sequence) { own_shape_ = sequence; }
 
