@@ -93,9 +93,54 @@ void Painter::PaintColourByColour() {
 }
 
 void Painter::PaintRows(std::optional<std::uint8_t> attr) {
-    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1))
-        for (int column = NextToPaint(row, 0, attr); column < columns_; column = NextToPaint(row, column, attr))
-            column = PaintRun(row, column, attr);
+    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1)) PaintRow(row, attr);
+}
+
+// A row may start just below where the row above left the cursor and come
+// back for its first cells last, where that is shorter, such as a box's
+// right side painted on the way down.
+void Painter::PaintRow(int row, std::optional<std::uint8_t> attr) {
+    const int start = StartNearCursor(row, attr);
+    if (start >= columns_ || start == NextToPaint(row, 0, attr)) return PaintColumns(row, 0, columns_, attr);
+    const State before = Saved();
+    PaintColumns(row, 0, columns_, attr);
+    const std::size_t in_order = RowLength(before.bytes, row, attr);
+    const State after = Saved();
+    row_tried_.assign(out_, before.bytes);
+    Restore(before);
+    PaintColumns(row, start, columns_, attr);
+    PaintColumns(row, 0, start, attr);
+    if (RowLength(before.bytes, row, attr) < in_order) return;
+    Restore(before);
+    out_ += row_tried_;
+    Restore(after);
+}
+
+// The runs that begin from `from` up to `to`.
+void Painter::PaintColumns(int row, int from, int to, std::optional<std::uint8_t> attr) {
+    for (int column = NextToPaint(row, from, attr); column < to; column = NextToPaint(row, column, attr))
+        column = PaintRun(row, column, attr);
+}
+
+int Painter::StartNearCursor(int row, std::optional<std::uint8_t> attr) const {
+    if (!position_.known || position_.pending || position_.row >= row) return columns_;
+    return NextToPaint(row, std::max(position_.column - 1, 0), attr);
+}
+
+std::size_t Painter::RowLength(std::size_t start, int row, std::optional<std::uint8_t> attr) const {
+    std::size_t length = WireLength(std::string_view(out_).substr(start), canvas_.capabilities.row_start);
+    for (int next = row + 1; next < rows_; ++next)
+        if (const int column = NextToPaint(next, 0, attr); column < columns_)
+            return length + static_cast<std::size_t>(MoveLength(position_, next, column));
+    return length;
+}
+
+void Painter::Restore(const State& state) {
+    changed_ = state.changed;
+    pen_ = state.pen;
+    position_ = state.position;
+    wandered_ = state.wandered;
+    out_.resize(state.bytes);
 }
 
 // Paints the cells from `column` on that look like the one there, as far as
@@ -299,6 +344,11 @@ void SetPen(Pen& pen, std::uint8_t attr, const Capabilities& capabilities, std::
     }
     sgr.End();
     pen = {true, attr};
+}
+
+std::size_t WireLength(std::string_view bytes, RowStart row_start) {
+    if (row_start != RowStart::LineFeed) return bytes.size();
+    return bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
 // For blanks: the pen's foreground and blink stay as they are.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal/frame.h"
@@ -24,6 +25,9 @@ struct Pen {
 // Appends the SGR that changes the pen to the attribute: only what differs
 // from a known pen, everything after a reset from an unknown one.
 void SetPen(Pen& pen, std::uint8_t attr, const Capabilities& capabilities, std::string& out);
+
+// The bytes as they reach the terminal, after its driver.
+std::size_t WireLength(std::string_view bytes, RowStart row_start);
 
 // What stays as it is while a frame is painted.
 struct Canvas {
@@ -73,6 +77,13 @@ private:
     int NextToPaint(int row, int column, std::optional<std::uint8_t> attr) const;
     std::optional<std::uint8_t> NextPen() const;
     void PaintRows(std::optional<std::uint8_t> attr);
+    void PaintRow(int row, std::optional<std::uint8_t> attr);
+    void PaintColumns(int row, int from, int to, std::optional<std::uint8_t> attr);
+    // Where a row may start instead of at its first cell: near the cursor's
+    // column, on a row below it; columns_ if nowhere.
+    int StartNearCursor(int row, std::optional<std::uint8_t> attr) const;
+    // What the row's painting from `start` in `out_` cost, with the move on to the next row's first cell.
+    std::size_t RowLength(std::size_t start, int row, std::optional<std::uint8_t> attr) const;
     int PaintRun(int row, int column, std::optional<std::uint8_t> attr);
     void Paint(Way way, const Run& run);
 
@@ -95,6 +106,17 @@ private:
     void SetAttribute(std::uint8_t attr) { SetPen(pen_, attr, canvas_.capabilities, out_); }
     void SetBackground(std::uint8_t attr);
 
+    // What painting a row changes, kept to try it another way.
+    struct State {
+        CellSet changed;
+        Pen pen;
+        Position position;
+        bool wandered;
+        std::size_t bytes;
+    };
+    State Saved() const { return {changed_, pen_, position_, wandered_, out_.size()}; }
+    void Restore(const State& state);
+
     const Canvas canvas_;
     const CursorMoves moves_;
     const int rows_, columns_;  // those of the 80x25 cells the terminal shows
@@ -114,6 +136,7 @@ private:
     // the attribute's slot.
     std::array<std::int16_t, 256> slot_{};
     std::vector<CellSet> in_attribute_;
+    std::string row_tried_;  // the bytes of the row painted from its first cell
 };
 
 }  // namespace terminal::vt

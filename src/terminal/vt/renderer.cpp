@@ -40,11 +40,13 @@ Renderer::Renderer(bool utf8, Capabilities capabilities)
       capabilities_(capabilities),
       own_shape_(kCursorShapes[static_cast<int>(CursorShape::Default)]) {}
 
+// Whoever wrote gave the terminal its own cursor shape back first.
 void Renderer::Forget() {
     known_.Clear();
     pen_ = {};
     position_ = {};
     visibility_ = Visibility::Unknown;
+    shape_ = CursorShape::Default;
     outside_ = Outside::Foreign;
 }
 
@@ -52,7 +54,9 @@ void Renderer::Forget() {
 // picture back beyond the cells, which only the program can take away.
 void Renderer::WindowChanged() {
     const Outside outside = outside_;
+    const CursorShape shape = shape_;
     Forget();
+    shape_ = shape;
     outside_ = outside == Outside::Foreign ? Outside::Foreign : Outside::ToErase;
 }
 
@@ -106,11 +110,6 @@ void Renderer::Remember(const Frame& frame, const CellSet& unsure) {
     }
 }
 
-std::size_t Renderer::WireLength(std::string_view bytes) const {
-    if (capabilities_.row_start != RowStart::LineFeed) return bytes.size();
-    return bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
-
 // Row by row, or colour by colour where changing colours costs more than
 // moving about: whichever is shorter. A change of less than a row, such as
 // an echo, gains nothing from the second try.
@@ -126,7 +125,8 @@ bool Renderer::PaintCells(const Frame& frame, Size size, const CellSet& changed,
         by_colour_.clear();
         Painter by_colour(canvas, changed, pen_, position_, by_colour_);
         by_colour.PaintColourByColour();
-        if (WireLength(by_colour_) < WireLength(std::string_view(out).substr(start))) {
+        if (WireLength(by_colour_, capabilities_.row_start) <
+            WireLength(std::string_view(out).substr(start), capabilities_.row_start)) {
             out.resize(start);
             out += by_colour_;
             pen = by_colour.CurrentPen();
@@ -152,9 +152,10 @@ void Renderer::SetCursorShape(CursorShape shape, std::string& out) {
     shape_ = shape;
 }
 
+// A hidden cursor's shape is set once it shows.
 bool Renderer::PlaceCursor(const Frame& frame, Size size, std::string& out) {
-    SetCursorShape(frame.cursor_shape, out);
     if (!frame.cursor_visible) return false;
+    SetCursorShape(frame.cursor_shape, out);
     const int row = std::clamp(frame.cursor_row, 1, std::min(size.rows, kRows)) - 1;
     const int column = std::clamp(frame.cursor_column, 1, std::min(size.columns, kColumns)) - 1;
     // Every cell is painted by now: any may be rewritten to get past it.
@@ -192,7 +193,7 @@ void Renderer::Render(const Frame& picture, Size size, std::string& out) {
 
 void Renderer::Release(std::string& out) {
     out += kResetColours;
-    SetCursorShape(CursorShape::Default, out);
+    GiveBackCursorShape(out);
     out += kShowCursor;
     pen_ = {};
     visibility_ = Visibility::Shown;

@@ -6,25 +6,28 @@
 // session (title, menu, prompt, menu again) on xterm-256color without REP
 // and with it, measured by leaving it out. With REP as if the probe were
 // answered before the title: as the session goes out the answer comes
-// after it, and REP saves 957 bytes on the other three.
+// after it, and REP saves 941 bytes on the other three.
 //
 //   way                                                   in             no REP   REP
-//   REP: a glyph, then "that again n times"               painter.cpp         -  5883
-//   erasing blanks: ECH, EL to the row's end, ED below    painter.cpp       453    16
+//   REP: a glyph, then "that again n times"               painter.cpp         -  5867
+//   erasing blanks: ECH, EL to the row's end, ED below    painter.cpp       485    32
 //     erases that reach on over cells still to paint                         44     5
-//   colour by colour, where shorter than row by row       renderer.cpp      125   125
+//   colour by colour, where shorter than row by row       renderer.cpp       74    62
 //   CR LF from the place after a row's last column,       moves.cpp         119   119
 //     kept (deferred wrap) rather than forgotten
-//   moves relative to the cursor, where shorter than CUP  moves.cpp          94    74
-//     IND and RI for a row down or up                                        11    11
-//     backspaces for a few columns left                                      23    23
-//   a few glyphs rewritten to move right                  painter.cpp        44     0
-//   SGR of only what changed                              painter.cpp        67    71
+//   moves relative to the cursor, where shorter than CUP  moves.cpp         126    90
+//     IND and RI for a row down or up                                        19    19
+//     backspaces for a few columns left                                      36    36
+//   a few glyphs rewritten to move right                  painter.cpp        34     0
+//   a row begun below where the row above ended, its      painter.cpp        32    16
+//     first cells painted last, where shorter
+//   SGR of only what changed                              painter.cpp        54    57
 //     the reset as an empty first parameter                                   1     1
 //   blanks keep the pen's foreground and blink            painter.cpp        30    30
 //   blanks in the colours of the glyphs right after them  painter.cpp        10    10
 //   a blank shows only its background: not repainted      glyphs.h           13    13
 //     for another foreground
+//   the cursor's shape set only while it shows            renderer.cpp        5     5
 //
 // The sequences are named in sequences.h.
 #include <array>
@@ -67,6 +70,8 @@ public:
     // Appends what gives the terminal back its own colours and cursor
     // shape (the shape only where it was changed) and shows the cursor.
     void Release(std::string& out);
+    // Appends what gives the terminal back its own cursor shape, where it was changed.
+    void GiveBackCursorShape(std::string& out) { SetCursorShape(CursorShape::Default, out); }
     // What sets the terminal's own cursor shape, as it said it was at start.
     void SetOwnCursorShape(std::string_view sequence) { own_shape_ = sequence; }
 
@@ -94,7 +99,6 @@ private:
     bool PlaceCursor(const Frame& frame, Size size, std::string& out);
     void SetCursorShape(CursorShape shape, std::string& out);
     bool ClearOutside(const Frame& frame, Size size, std::string& out);
-    std::size_t WireLength(std::string_view bytes) const;
     void SetCursorVisible(bool visible, std::string& out);
 
     const Glyphs& glyphs_;

@@ -233,8 +233,9 @@ void VtPort::AwaitAnswers() {
 
 RunResult VtPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
     AwaitAnswers();
-    // The command starts in the colours of the clear, and with the terminal's own keys.
+    // The command starts in the colours of the clear, with the terminal's own keys and cursor shape.
     std::string before = std::exchange(pending_, {});
+    renderer_.GiveBackCursorShape(before);
     questions_.HandOver(before);
     if (shown_ != nullptr) renderer_.SetColours(shown_->cleared_in, before);
     Write(before);

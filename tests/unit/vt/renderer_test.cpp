@@ -106,6 +106,32 @@ TEST(RendererTest, AfterForgetEveryPaintedCellIsSentAgain) {
     EXPECT_EQ(Difference(terminal, frame, kFullSize, true), "");
 }
 
+// A box drawn over a backdrop: its blank rows are painted from the right
+// side down from the corner above, then back to the left side, so that the
+// next row's left side is a row down and a column back from there.
+TEST(RendererTest, ABoxsBlankRowStartsBelowTheCornerAbove) {
+    const Capabilities erasing{true, true, RowStart::CarriageReturnLineFeed};
+    Frame frame;
+    PaintAll(frame, 'a', 0x1F);
+    Renderer renderer(true, erasing);
+    ReplayTerminal terminal(kFullSize, true, {});
+    terminal.Feed(Rendered(renderer, frame));
+    for (int column = 10; column <= 30; ++column) {
+        frame.at(5, column) = {'-', 0x70};
+        frame.at(6, column) = {' ', 0x70};
+        frame.at(7, column) = {'-', 0x70};
+    }
+    frame.at(6, 10) = frame.at(6, 30) = {'|', 0x70};
+    const std::string out = Rendered(renderer, frame);
+    terminal.Feed(out);
+    EXPECT_EQ(Difference(terminal, frame, kFullSize, true), "");
+    EXPECT_NE(out.find("-\x1b"
+                       "D\b|\x1b[21D|\x1b[19X\x1b"
+                       "D\b-"),
+              std::string::npos)
+        << testing::PrintToString(out);
+}
+
 // ---- Smaller and larger terminals ----
 
 struct SizeCase {
@@ -354,6 +380,7 @@ TEST(RendererTest, ReleaseLeavesAnUnchangedShapeAlone) {
 
     // A shape changed and changed back is the terminal's own again.
     Renderer changed_back(true);
+    frame.cursor_visible = true;
     frame.cursor_shape = CursorShape::Block;
     Rendered(changed_back, frame);
     frame.cursor_shape = CursorShape::Default;
@@ -361,6 +388,47 @@ TEST(RendererTest, ReleaseLeavesAnUnchangedShapeAlone) {
     out.clear();
     changed_back.Release(out);
     EXPECT_EQ(Count(out, " q"), 0u);
+}
+
+// The shape of a hidden cursor does not show: it is set when the cursor
+// shows again, and only where it differs then.
+TEST(RendererTest, AHiddenCursorsShapeWaitsUntilItShows) {
+    Frame shown;
+    shown.cursor_visible = true;
+    shown.cursor_shape = CursorShape::Underline;
+    Frame hidden;
+    Renderer renderer(true);
+    ReplayTerminal terminal(kFullSize, true);
+    terminal.Feed(Rendered(renderer, shown));
+    std::string out = Rendered(renderer, hidden);
+    terminal.Feed(out);
+    EXPECT_EQ(Count(out, " q"), 0u) << testing::PrintToString(out);
+    EXPECT_EQ(Count(Rendered(renderer, shown), " q"), 0u);
+    shown.cursor_shape = CursorShape::Block;
+    Rendered(renderer, hidden);
+    out = Rendered(renderer, shown);
+    terminal.Feed(out);
+    EXPECT_EQ(Count(out, "\x1b[1 q"), 1u) << testing::PrintToString(out);
+    Rendered(renderer, hidden);
+    out.clear();
+    renderer.Release(out);
+    terminal.Feed(out);
+    EXPECT_EQ(Count(out, "\x1b[0 q"), 1u);
+    EXPECT_EQ(terminal.CursorShapeNumber(), 0);
+}
+
+// A tool or a stop gives the terminal its own shape back; a new window
+// size leaves the shape as it was.
+TEST(RendererTest, TheShapeIsSentAgainAfterAnotherProgramWrote) {
+    Frame shown;
+    shown.cursor_visible = true;
+    shown.cursor_shape = CursorShape::Underline;
+    Renderer renderer(true);
+    Rendered(renderer, shown);
+    renderer.WindowChanged();
+    EXPECT_EQ(Count(Rendered(renderer, shown), " q"), 0u);
+    renderer.Forget();
+    EXPECT_EQ(Count(Rendered(renderer, shown), "\x1b[3 q"), 1u);
 }
 
 // ---- Terminals without UTF-8 ----

@@ -261,6 +261,10 @@ TEST(VtPortTest, TheCursorShapeFoundIsPutBack) {
         port.Show(frame);
         const std::size_t before_run = terminal.output.size();
         port.Run("obcmdf", {});
+        // The tool starts with it, though the frame before it hid the cursor.
+        const std::string& before_tool = terminal.runs.back().written_before;
+        ASSERT_NE(before_tool.rfind(c.shape), std::string::npos);
+        EXPECT_GT(before_tool.rfind(c.shape), before_tool.rfind("\x1b[3 q"));
         port.Show(editing);
         EXPECT_NE(terminal.output.find(std::string(kModesAfterCommand) + std::string(c.shape), before_run),
                   std::string::npos);
