@@ -69,6 +69,12 @@ struct Setting {
 
 bool IsKey(const Decoded& decoded) { return std::holds_alternative<KeyEvent>(decoded); }
 
+// A key that no report gives: a mouse report's click is the one key a report makes.
+bool IsTypedKey(const Decoded& decoded) {
+    const auto* key = std::get_if<KeyEvent>(&decoded);
+    return key != nullptr && key->kind != KeyEvent::Kind::Click;
+}
+
 void RequireConsistent(const KeyEvent& event) {
     const bool no_key = event.code == KeyCode::None && event.function == 0 && !event.shift && !event.ctrl;
     const bool no_position = event.row == 0 && event.column == 0;
@@ -364,7 +370,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (kind != Input::Bytes) RequireWholePieces(pieces, events, setting, kind);
         if (kind == Input::Reports)
-            Require(std::none_of(events.begin(), events.end(), IsKey), "no key out of a report");
+            Require(std::none_of(events.begin(), events.end(), IsTypedKey), "no typed key out of a report");
     }
 
     Require(events.size() <= bytes.size(), "at most one key per byte");
