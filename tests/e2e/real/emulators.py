@@ -14,6 +14,7 @@ class Emulator:
     executable = None  # the command that starts it
     package = None  # the Debian package that brings it
     border = 0  # pixels between the window's edge and its text area
+    holds_keys = False  # a key may wait in it until the next X event comes
 
     def command(self, title, rows, columns, program):
         raise NotImplementedError
@@ -146,6 +147,10 @@ class Konsole(Emulator):
 
 class Zutty(Emulator):
     name, executable, package = "zutty", "zutty", "zutty"
+    # It waits on its X connection only for bytes to read: an event its
+    # drawing thread took in meanwhile, such as a key typed while it draws
+    # the window newly focused, waits until another event comes.
+    holds_keys = True
 
     def command(self, title, rows, columns, program):
         return ["zutty", "-font", "DejaVuSansMono", "-fontsize", "16", "-fontpath", "/usr/share/fonts/truetype",

@@ -3,6 +3,7 @@ it: obmenu behind the relay that logs what it and the terminal say, or the
 reference painter. Pictures of the window are taken after a full redraw,
 so that they show the cells as the emulator draws a whole window, whatever
 order they were written in."""
+import itertools
 import os
 import shutil
 import subprocess
@@ -176,6 +177,33 @@ class ObmenuWindow(TerminalWindow):
         self.rows, self.columns = other.rows, other.columns
         self.screen.resize(other.rows, other.columns)
 
+    def keys(self, *names):
+        if not self.emulator.holds_keys:
+            return super().keys(*names)
+        for name in names:
+            self.handed_on(lambda: super(ObmenuWindow, self).keys(name))
+
+    def type(self, text):
+        if not self.emulator.holds_keys:
+            return super().type(text)
+        for character in text:
+            self.handed_on(lambda: super(ObmenuWindow, self).type(character))
+
+    def handed_on(self, press):
+        """One key pressed; then, until the terminal has sent it on or the
+        program has ended, the pointer moved to and fro in the window: the
+        next event, which brings out a key the terminal holds."""
+        before = len(self.received())
+        press()
+        places = itertools.cycle([("2", "2"), ("1", "1")])
+
+        def sent_on():
+            if len(self.received()) > before or os.path.exists(self.status):
+                return True
+            self.xdotool("mousemove", "--window", self.id, *next(places))
+            return False
+        poll(sent_on, "the terminal to send the key on")
+
     def records(self):
         """[(relay.OUT or relay.IN, bytes), ...] so far."""
         return relay.read_log(self.log) if os.path.exists(self.log) else []
@@ -183,6 +211,10 @@ class ObmenuWindow(TerminalWindow):
     def sent(self):
         """All that obmenu and its tools wrote to the terminal."""
         return b"".join(data for direction, data in self.records() if direction == relay.OUT)
+
+    def received(self):
+        """All that the terminal sent to obmenu and its tools."""
+        return b"".join(data for direction, data in self.records() if direction == relay.IN)
 
     def lines(self):
         """The screen as obmenu has written it so far (not as the emulator shows it)."""
