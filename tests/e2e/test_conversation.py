@@ -36,6 +36,16 @@ class ConversationTest(unittest.TestCase):
         session.send(" ")
         pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=15))
 
+    def tool_then_exit(self, session):
+        """Key 3 from the menu, the pause, X: all that went out, and where
+        the tool's own output stands in it."""
+        session.send("3")
+        self.pause_then_menu(session)
+        session.send("x")
+        self.assertEqual(session.wait_exit(), 0)
+        output = bytes(session.output)
+        return output, output.index(b"TOOL")
+
     def test_the_title_comes_at_once_whether_or_not_the_terminal_answers(self):
         for delay in (0.0, 1.0, None):
             with self.subTest(answers_after=delay):
@@ -104,12 +114,7 @@ class ConversationTest(unittest.TestCase):
         self.at_menu(session)
         self.assertEqual(bytes(session.output).count(PUSH), 1)
         self.tools.install("obcmdf", then="printf 'TOOL'")
-        session.send("3")
-        self.pause_then_menu(session)
-        session.send("x")
-        self.assertEqual(session.wait_exit(), 0)
-        output = bytes(session.output)
-        tool = output.index(b"TOOL")
+        output, tool = self.tool_then_exit(session)
         self.assertLess(output.rindex(POP, 0, tool), tool)
         self.assertGreater(output.rindex(POP, 0, tool), output.index(PUSH))
         # Pushed again after the tool, popped at the end, as often as pushed.
@@ -187,12 +192,7 @@ class ConversationTest(unittest.TestCase):
                 session.wait_for(lambda: CURSOR_SHAPE.findall(bytes(session.output))[-1:] == [b"3"])
                 session.send("\r")
                 pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
-                session.send("3")
-                self.pause_then_menu(session)
-                session.send("x")
-                self.assertEqual(session.wait_exit(), 0)
-                output = bytes(session.output)
-                tool = output.index(b"TOOL")
+                output, tool = self.tool_then_exit(session)
                 self.assertEqual(CURSOR_SHAPE.findall(output[:tool])[-1], shape, "in the tool")
                 self.assertEqual(CURSOR_SHAPE.findall(output[tool:])[0], shape, "after the tool")
                 self.assertEqual(CURSOR_SHAPE.findall(output)[-1], shape, "at the end")

@@ -52,6 +52,38 @@ def prompt_picture(name):
     return picture
 
 
+def session_tools(test):
+    """Stand-in tools, obedit writing junk over the screen."""
+    tools = StandInTools()
+    test.addCleanup(tools.close)
+    with open(os.path.join(tools.dir, "junk"), "wb") as junk_file:
+        junk_file.write(junk())
+    tools.install("obedit", then='cat "$(dirname "$0")/junk"')
+    return tools
+
+
+def run_pictured_session(test, live, tools, expect):
+    """The title, the menu, a name edited in a prompt, the tool's junk, the
+    menu again and X, each picture checked by expect(picture, cursor)."""
+    expect(pictures.title_screen())
+    live.keys("space")
+    expect(pictures.first_menu())
+    live.keys("1")
+    live.wait_text(PROMPT, row=20)
+    # PAYROLL, two to the left, insert XY: the cursor on the first L.
+    live.type("PAYROLL")
+    live.keys("Left", "Left", "Insert")
+    live.type("XY")
+    expect(prompt_picture("PAYROXYLL"), cursor=(21, 24))
+    live.keys("Return")
+    live.wait_text(PAUSE, row=23)
+    live.keys("space")
+    expect(pictures.menu_again(cleared_fg=7))
+    live.keys("x")
+    test.assertEqual(live.exit_status(), 0)
+    test.assertEqual(tools.calls(), [["obedit", "PAYROXYLL.OBA"]])
+
+
 class PicturesTest(unittest.TestCase):
     """The title, the menu, a name typed in insert mode and the menu after a
     careless tool, each the reference painter's picture of the same cells."""
@@ -59,33 +91,13 @@ class PicturesTest(unittest.TestCase):
     emulator = None
 
     def run_session(self, rows, columns):
-        tools = StandInTools()
-        self.addCleanup(tools.close)
-        with open(os.path.join(tools.dir, "junk"), "wb") as junk_file:
-            junk_file.write(junk())
-        tools.install("obedit", then='cat "$(dirname "$0")/junk"')
+        tools = session_tools(self)
         reference = ReferenceWindow(self.emulator, rows, columns)
         self.addCleanup(reference.close)
         live = ObmenuWindow(self.emulator, rows, columns, env=tools.env(), cwd=tools.dir)
         self.addCleanup(live.close)
-
-        wait_for_picture(live, reference, pictures.title_screen())
-        live.keys("space")
-        wait_for_picture(live, reference, pictures.first_menu())
-        live.keys("1")
-        live.wait_text(PROMPT, row=20)
-        # PAYROLL, two to the left, insert XY: the cursor on the first L.
-        live.type("PAYROLL")
-        live.keys("Left", "Left", "Insert")
-        live.type("XY")
-        wait_for_picture(live, reference, prompt_picture("PAYROXYLL"), cursor=(21, 24, BLOCK))
-        live.keys("Return")
-        live.wait_text(PAUSE, row=23)
-        live.keys("space")
-        wait_for_picture(live, reference, pictures.menu_again(cleared_fg=7))
-        live.keys("x")
-        self.assertEqual(live.exit_status(), 0)
-        self.assertEqual(tools.calls(), [["obedit", "PAYROXYLL.OBA"]])
+        run_pictured_session(self, live, tools, lambda picture, cursor=None: wait_for_picture(
+            live, reference, picture, cursor=cursor and cursor + (BLOCK,)))
 
     def test_pictures_in_an_80x25_window(self):
         self.run_session(25, 80)

@@ -5,36 +5,17 @@ import os
 import unittest
 
 import cases
-import pictures
-from harness import OBMENU, StandInTools
+from harness import OBMENU
 from xterm_js import XtermJs, wait_for_cells
 
 
 class XtermJsPicturesTest(unittest.TestCase):
     def run_session(self, rows, columns):
-        tools = StandInTools()
-        self.addCleanup(tools.close)
-        with open(os.path.join(tools.dir, "junk"), "wb") as junk_file:
-            junk_file.write(cases.junk())
-        tools.install("obedit", then='cat "$(dirname "$0")/junk"')
+        tools = cases.session_tools(self)
         live = XtermJs(rows, columns, os.path.abspath(OBMENU), env=tools.env(), cwd=tools.dir)
         self.addCleanup(live.close)
-        wait_for_cells(live, pictures.title_screen())
-        live.keys("space")
-        wait_for_cells(live, pictures.first_menu())
-        live.keys("1")
-        live.wait_text(cases.PROMPT, row=20)
-        live.type("PAYROLL")
-        live.keys("Left", "Left", "Insert")
-        live.type("XY")
-        wait_for_cells(live, cases.prompt_picture("PAYROXYLL"), cursor=(21, 24))
-        live.keys("Return")
-        live.wait_text(cases.PAUSE, row=23)
-        live.keys("space")
-        wait_for_cells(live, pictures.menu_again(cleared_fg=7))
-        live.keys("x")
-        self.assertEqual(live.exit_status(), 0)
-        self.assertEqual(tools.calls(), [["obedit", "PAYROXYLL.OBA"]])
+        cases.run_pictured_session(self, live, tools, lambda picture, cursor=None: wait_for_cells(
+            live, picture, cursor=cursor))
 
     def test_pictures_in_an_80x25_window(self):
         self.run_session(25, 80)

@@ -97,4 +97,14 @@ private:
     std::optional<VtPort> port_;
 };
 
+// A frame with a row of text painted, as the console would hand it over.
+inline Frame RowFrame(char ch) {
+    Frame frame;
+    for (int column = 1; column <= kColumns; ++column) {
+        frame.at(1, column) = {static_cast<std::uint8_t>(ch), 0x1E};
+        frame.painted.set(static_cast<std::size_t>(column - 1));
+    }
+    return frame;
+}
+
 }  // namespace terminal::vt::fake

@@ -14,22 +14,13 @@ namespace terminal::vt {
 namespace {
 
 using fake::FakeTerminal;
+using fake::RowFrame;
 using testing_support::Count;
 
 constexpr std::string_view kQuestions = "\x1b[?u\x1b[?2026$p\x1bP$q q\x1b\\";
 constexpr std::string_view kKeyboardAnswer = "\x1b[?0u";
 constexpr std::string_view kSynchronizedAnswer = "\x1b[?2026;2$y";
 constexpr std::string_view kNoRepeats = "\x1b[1;2R";
-
-// A frame with a row of text painted, as the console would hand it over.
-Frame RowFrame(char ch) {
-    Frame frame;
-    for (int column = 1; column <= kColumns; ++column) {
-        frame.at(1, column) = {static_cast<std::uint8_t>(ch), 0x1E};
-        frame.painted.set(static_cast<std::size_t>(column - 1));
-    }
-    return frame;
-}
 
 TEST(VtPortTest, TheQuestionsGoOutWithTheFirstFrameAndOnlyToATerminal) {
     for (const bool interactive : {true, false}) {

@@ -11,6 +11,7 @@ namespace terminal::vt {
 namespace {
 
 using fake::FakeTerminal;
+using fake::RowFrame;
 using testing_support::Count;
 
 constexpr Size kFull{kRows, kColumns};
@@ -28,15 +29,6 @@ public:
         return ReadStatus::Resized;
     }
 };
-
-Frame RowFrame(char ch) {
-    Frame frame;
-    for (int column = 1; column <= kColumns; ++column) {
-        frame.at(1, column) = {static_cast<std::uint8_t>(ch), 0x1E};
-        frame.painted.set(static_cast<std::size_t>(column - 1));
-    }
-    return frame;
-}
 
 std::size_t Pictures(const std::string& output) { return Count(output, std::string(kColumns, 'A')); }
 
