@@ -3,7 +3,9 @@
 # and the build cannot drift apart. Beside it:
 #   - src/platform.h picks the port, and only src/main.cpp may include it;
 #   - above the platform rooms (launcher/, console/, terminal/, terminal/vt/)
-#     no operating system header is included.
+#     no operating system header is included;
+#   - what only Linux has (/proc, prctl, pidfd) is used in files named
+#     linux_* alone.
 # Run as: cmake -DSOURCE_DIR=<tree> [-DSTAMP=<file>] -P check_seams.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,6 +46,15 @@ foreach(source IN LISTS sources)
     message(NOTICE "src/${source}: the room ${room} is not in README.md's table under \"What may include what\"")
     math(EXPR violations "${violations} + 1")
     continue()
+  endif()
+  get_filename_component(name "${source}" NAME)
+  if(NOT name MATCHES "^linux_")
+    file(STRINGS "${SOURCE_DIR}/src/${source}" linux_only REGEX "/proc|prctl|pidfd")
+    foreach(line IN LISTS linux_only)
+      string(STRIP "${line}" line)
+      message(NOTICE "src/${source}: \"${line}\" uses what only Linux has, outside a file named linux_*")
+      math(EXPR violations "${violations} + 1")
+    endforeach()
   endif()
   file(STRINGS "${SOURCE_DIR}/src/${source}" lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)

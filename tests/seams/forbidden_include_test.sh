@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# An include across a seam stops the build with a line naming the file, the
-# include and the rule; the same tree without it builds.
+# An include across a seam, or what only Linux has outside a file named for
+# Linux, stops the build with a line naming the file, the line and the rule;
+# the same tree without it builds.
 set -euo pipefail
 cmake_command=$1 source_dir=$2
 work=$(mktemp -d)
@@ -35,3 +36,6 @@ check fails 'src/terminal/vt/renderer.cpp: #include <termios.h> crosses a seam: 
 cp "$source_dir/src/terminal/vt/renderer.cpp" "$work/src/terminal/vt/"
 echo '#include "platform.h"' >>"$work/src/console/process.cpp"
 check fails 'src/console/process.cpp: #include "platform.h" crosses a seam: only src/main.cpp picks the platform'
+cp "$source_dir/src/console/process.cpp" "$work/src/console/"
+echo '// reads /proc/self/stat' >>"$work/src/terminal/posix/spawn.cpp"
+check fails 'src/terminal/posix/spawn.cpp: "// reads /proc/self/stat" uses what only Linux has, outside a file named linux_*'
