@@ -299,15 +299,15 @@ class SignalTest(FaultTest):
             self.assertEqual(pids.read().split(), [str(self.tools.pids()[-1])])
 
     def test_an_ending_signal_ends_the_grandchildren_that_outlive_their_parents(self):
-        # Each of the tool's children ignores SIGTERM and SIGHUP and waits
-        # for a child of its own that ignores them too: killed at the end of
-        # the grace, the children leave their own to obmenu, which must end
-        # them as well. From the signal handler and from the main loop alike.
+        # The tool and each of its children ignore SIGTERM and SIGHUP, and
+        # each child waits for one of its own that ignores them too: killed
+        # at the end of the grace, each leaves its own to obmenu, which must
+        # end them as well. From the signal handler and the main loop alike.
         pids = self.tools.pid_file
         child = f"trap '' TERM HUP; echo $$ >> {pids}; sleep 777 & echo $! >> {pids}; wait"
         count = 100
-        self.tools.install("compile", then=f"i=0; while [ $i -lt {count} ]; do sh -c {shlex.quote(child)} & "
-                                           f"i=$((i + 1)); done; echo $$ >> {pids}; wait")
+        self.tools.install("compile", then=f"trap '' TERM HUP; i=0; while [ $i -lt {count} ]; do "
+                                           f"sh -c {shlex.quote(child)} & i=$((i + 1)); done; echo $$ >> {pids}; wait")
         for sig in [signal.SIGSEGV, signal.SIGTERM]:
             with self.subTest(signal=sig.name):
                 session = self.at_menu(controlling=False)

@@ -40,6 +40,9 @@ WindowsPort::WindowsPort(bool mouse)
     : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)), mouse_(mouse) {
     if (!IsConsole(in_, found_input_mode_) || !IsConsole(out_, found_output_mode_))
         throw std::runtime_error("standard input and output must be the console");
+    // Every wait for a key or a tool wakes on it too.
+    if (Control().wake == nullptr)
+        throw std::runtime_error("cannot create an event to wait on: " + Described(Control().wake_error));
     found_console_ = std::make_unique<ConsoleAsFound>(out_);
     // Bells ring, and where the console reads escape sequences the cursor
     // shape is one.
@@ -52,7 +55,16 @@ WindowsPort::WindowsPort(bool mouse)
     EnterRawMode();
 }
 
-WindowsPort::~WindowsPort() { RestoreModes(); }
+// An end the launcher means (not its console closing, nor a crash) leaves
+// what the tools started running; that closing the console would have
+// ended only their interpreter is said once, at the end.
+WindowsPort::~WindowsPort() {
+    RestoreModes();
+    LeaveToolsRunning();
+    if (const DWORD error = WhyToolsRanOutsideTheJob(); error != ERROR_SUCCESS)
+        Complain("obmenu: the tools ran outside a job of their own (" + Described(error) +
+                 "): a closed console would have ended their interpreter alone, not what it started");
+}
 
 // Keys arrive one by one, unechoed, as key records (not as the escape
 // sequences an earlier program may have asked for); Ctrl-C is a key like
