@@ -55,16 +55,7 @@ WindowsPort::WindowsPort(bool mouse)
     EnterRawMode();
 }
 
-// An end the launcher means (not its console closing, nor a crash) leaves
-// what the tools started running; that closing the console would have
-// ended only their interpreter is said once, at the end.
-WindowsPort::~WindowsPort() {
-    RestoreModes();
-    LeaveToolsRunning();
-    if (const DWORD error = WhyToolsRanOutsideTheJob(); error != ERROR_SUCCESS)
-        Complain("obmenu: the tools ran outside a job of their own (" + Described(error) +
-                 "): a closed console would have ended their interpreter alone, not what it started");
-}
+WindowsPort::~WindowsPort() { RestoreModes(); }
 
 // Keys arrive one by one, unechoed, as key records (not as the escape
 // sequences an earlier program may have asked for); Ctrl-C is a key like
@@ -190,6 +181,15 @@ Result WindowsPort::Release(const Frame& frame) {
     output_->Release();
     found_console_->PutBack();
     RestoreModes();
+    // An end the launcher means, not its console's closing, leaves what the
+    // tools started running; that a closed console would have ended only
+    // their interpreter is said once, at the end.
+    if (!Control().terminating) {
+        LeaveToolsRunning();
+        if (const DWORD error = WhyToolsRanOutsideTheJob(); error != ERROR_SUCCESS)
+            Complain("obmenu: the tools ran outside a job of their own (" + Described(error) +
+                     "): a closed console would have ended their interpreter alone, not what it started");
+    }
     SetEvent(Control().released);
     return shown ? Result{} : Result{Outcome::Ended, {}};
 }

@@ -131,11 +131,14 @@ class InterpreterTest(WineTestCase):
         pane.wait_for(lambda: self.probe("alive", child) == 1, "the tool's child to end")
 
     def test_what_a_tool_left_running_outlives_an_exit_and_ends_with_an_end_from_outside(self):
-        # The tool starts a program of its own and ends; obmenu.exe ends by
-        # its own X, which leaves the program alone, or is ended from
-        # outside, which ends it with the tools' job.
+        # The tool starts a program of its own, without a console so that the
+        # console's end does not end it, and ends; obmenu.exe ends by its own
+        # X, which leaves the program alone, or is ended from outside, which
+        # ends it with the tools' job.
         log, lingering = os.path.join(self.tools.dir, "run.log"), os.path.join(self.tools.dir, "lingering")
-        self.tools.install("obcmdf", then=f'start "" /b "{windows_path(CONSOLE_PROBE)}" linger "{windows_path(lingering)}"')
+        started = windows_path(os.path.join(self.tools.dir, "started"))
+        probe = windows_path(CONSOLE_PROBE)
+        self.tools.install("obcmdf", then=f'"{probe}" start detached "{started}" "{probe}" linger "{windows_path(lingering)}"')
         for ending, lives_on in [("X", True), ("ended from outside", False)]:
             with self.subTest(ending):
                 pane = self.at_menu(probe=[log])
@@ -156,7 +159,7 @@ class InterpreterTest(WineTestCase):
     def test_a_program_that_asks_to_leave_the_tools_job_may(self):
         started, lingering = os.path.join(self.tools.dir, "started"), os.path.join(self.tools.dir, "lingering")
         probe = windows_path(CONSOLE_PROBE)
-        self.tools.install("obcmdf", then=f'"{probe}" breakaway "{windows_path(started)}" "{probe}" linger '
+        self.tools.install("obcmdf", then=f'"{probe}" start breakaway "{windows_path(started)}" "{probe}" linger '
                                           f'"{windows_path(lingering)}"')
         pane = self.at_menu()
         self.run_action(pane, "3")
