@@ -126,6 +126,7 @@ class JobTest(FaultTest):
                 self.leave_pause(session)
                 self.leave(session)
 
+    @unittest.skipUnless(faultkit.LINUX_JOB, "without obmenu's adoption the system itself judges the group")
     def test_a_stopped_group_that_holds_a_process_of_no_tool_is_left_alone(self):
         # A process of the tool joins the group of the job-control shell
         # that started obmenu, stops there and is left behind: that group
