@@ -112,10 +112,10 @@ void StopJob() {
 // continue the launcher (no shell with job control started it), it goes on
 // at once and continues the job itself.
 void StopWithJob(StopFor stop) {
-    const auto continue_job = [] {
-        for (const JobProcess& process : FindJob(JobPart::All)) process.Signal(SIGCONT);
+    const auto continue_job = [](JobPart part) {
+        for (const JobProcess& process : FindJob(part)) process.Signal(SIGCONT);
     };
-    if (GroupOrphaned()) return continue_job();
+    if (GroupOrphaned()) return continue_job(JobPart::Stopped);
     const bool from_outside = stop == StopFor::Launcher;
     termios running{}, stopped{};
     const bool noted = from_outside && tcgetattr(STDIN_FILENO, &running) == 0;
@@ -125,7 +125,7 @@ void StopWithJob(StopFor stop) {
     StopWithCommand(from_outside);
     if (kept) SetModes(running);
     GiveTerminalToJob();
-    continue_job();
+    continue_job(JobPart::All);
 }
 
 // The terminal the job runs on, watched for its hang-up: without a
