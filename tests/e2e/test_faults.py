@@ -3,6 +3,7 @@ away or stops reading, input and output that are not terminals, resizes,
 line noise and interrupted system calls. Every run must leave the terminal
 as it found it and nothing running."""
 import os
+import shlex
 import signal
 import threading
 import time
@@ -296,6 +297,28 @@ class SignalTest(FaultTest):
                 self.assert_nothing_left(session, self.tools)
         with open(noted) as pids:
             self.assertEqual(pids.read().split(), [str(self.tools.pids()[-1])])
+
+    def test_an_ending_signal_ends_the_grandchildren_that_outlive_their_parents(self):
+        # The tool and each of its children ignore SIGTERM and SIGHUP, and
+        # each child waits for one of its own that ignores them too: killed
+        # at the end of the grace, each leaves its own to obmenu, which must
+        # end them as well. From the signal handler and the main loop alike.
+        pids = self.tools.pid_file
+        child = f"trap '' TERM HUP; echo $$ >> {pids}; sleep 777 & echo $! >> {pids}; wait"
+        count = 100
+        self.tools.install("compile", then=f"trap '' TERM HUP; i=0; while [ $i -lt {count} ]; do "
+                                           f"sh -c {shlex.quote(child)} & i=$((i + 1)); done; echo $$ >> {pids}; wait")
+        for sig in [signal.SIGSEGV, signal.SIGTERM]:
+            with self.subTest(signal=sig.name):
+                session = self.at_menu(controlling=False)
+                started = len(self.tools.pids())
+                faultkit.open_prompt(session, "2", "PAYROLL")
+                session.send("\r")
+                self.tools.wait_started(session, started + 2 * count + 1)
+                os.kill(session.pid, sig)
+                self.assert_ended_by(session, sig)
+                self.assert_given_back(session)
+                self.assert_nothing_left(session, self.tools)
 
     def test_a_command_that_holds_out_is_waited_for_then_killed(self):
         # The interpreter itself ignores the signal, noting that it came.

@@ -126,6 +126,66 @@ class JobTest(FaultTest):
                 self.leave_pause(session)
                 self.leave(session)
 
+    @unittest.skipUnless(faultkit.LINUX_JOB, "without obmenu's adoption the system itself judges the group")
+    def test_a_stopped_group_that_holds_a_process_of_no_tool_is_left_alone(self):
+        # A process of the tool joins the group of the job-control shell
+        # that started obmenu, stops there and is left behind: that group
+        # is the shell's, and neither the shell nor the process hears of it.
+        hung_up = os.path.join(self.tools.dir, "hung-up")
+        self.tools.install("obcmdf", then=f"{shlex.quote(sys.executable)} {shlex.quote(LEAVING_A_STOPPED_JOB)} outsider")
+        session = self.at_menu(parent="job control")
+        session.send("3")
+        self.wait_for_pause(session)
+        stopped = self.tools.pids()[-1]
+        session.settle(quiet=0.5)
+        self.assertIsNone(session.proc.poll(), "the shell that started obmenu was hung up")
+        self.assertEqual(faultkit.proc_stat(stopped)[0], "T")
+        self.assertFalse(os.path.exists(hung_up))
+        os.kill(stopped, signal.SIGKILL)
+        self.leave_pause(session)
+        self.leave(session)
+
+    def test_a_job_that_stops_stops_obmenu_or_is_continued_where_nothing_could_continue_it(self):
+        # As a shell treats a stopped job: under a shell with job control
+        # obmenu stops, and the shell's `fg` continues it with the job;
+        # started by no such shell, obmenu continues the job itself. The
+        # tool notes its process id, then waits for the file "go".
+        go = os.path.join(self.tools.dir, "go")
+        waiting = f"echo $$ >> {self.tools.pid_file}; until [ -e {go} ]; do sleep 0.05; done"
+        stopping = f"echo $$ >> {self.tools.pid_file}; kill -STOP $$; touch {go}"
+
+        def interpreter(tool, session):
+            parent = int(faultkit.proc_stat(tool)[1])
+            return tool if parent == session.pid else parent
+
+        cases = [
+            ("the interpreter stopped from outside", waiting, interpreter),
+            ("a process under the interpreter stopped from outside", f"sh -c {shlex.quote(waiting)}",
+             lambda tool, session: tool),
+            ("a process under the interpreter that stops itself", f"sh -c {shlex.quote(stopping)}", None),
+        ]
+        for name, tool_text, stopped in cases:
+            if not faultkit.LINUX_JOB and "under the interpreter" in name:
+                continue  # the portable job sees its interpreter stop, and no process under it
+            self.tools.install("obcmdf", then=tool_text)
+            for parent in ("job control", None):
+                with self.subTest(name, parent=parent):
+                    session = self.at_menu(parent=parent)
+                    self.start_tool(session, "3")
+                    tool = self.tools.pids()[-1]
+                    if stopped:
+                        os.kill(stopped(tool, session), signal.SIGSTOP)
+                    if parent:
+                        session.wait_for(lambda: faultkit.proc_stat(session.pid)[0] == "T")
+                        os.killpg(session.pid, signal.SIGCONT)  # as by fg
+                    else:
+                        session.wait_for(lambda: (faultkit.proc_stat(tool) or ["gone"])[0] != "T")
+                    open(go, "a").close()
+                    self.wait_for_pause(session)
+                    os.remove(go)
+                    self.leave_pause(session)
+                    self.leave(session)
+
     def test_a_tool_that_gives_the_foreground_to_another_group_leaves_it_to_the_menu(self):
         # As a tool with job control of its own that ends with another of
         # its process groups in the terminal's foreground: obmenu, in the

@@ -16,10 +16,10 @@ def note(name, pid):
         file.write(f"{pid}\n")
 
 
-def start_stopped_child():
+def start_stopped_child(group=0):
     pid = os.fork()
     if pid == 0:
-        os.setpgid(0, 0)
+        os.setpgid(0, group)
 
         def hung_up(sig, frame):
             note("hung-up", os.getpid())
@@ -44,5 +44,7 @@ if sys.argv[1:] == ["kept"]:
         os._exit(0)
     os.close(told)
     os.read(stopped, 1)
+elif sys.argv[1:] == ["outsider"]:
+    start_stopped_child(os.getpgid(os.getsid(0)))
 else:
     start_stopped_child()

@@ -29,24 +29,29 @@ void GiveTerminalToJob();
 // the group, from the terminal or from outside.
 bool GroupOrphaned();
 
-// The job stopped without the launcher being told (Ctrl-Z typed to a job
-// that holds the terminal's foreground alone), once.
+// Something of the job stopped without the launcher being told: Ctrl-Z
+// typed to a job that holds the terminal's foreground alone, or a stop sent
+// to a process of the job (where the job is a process group, to its leader).
 bool JobStoppedAlone();
 
-// Once the job has ended: each process group it left stopped, with no
-// process of the session outside the group to continue it but the launcher,
-// is hung up and continued, as the system does with a stopped group that
-// its last such parent leaves (an orphaned group).
+// Once the job has ended: each process group it left stopped, all of whose
+// members are the launcher's descendants and none of which has a parent in
+// another group of the session but the launcher, which adopted it, is hung
+// up and continued, as the system does with a stopped group that is
+// orphaned. A group that holds any other process, or that cannot be judged,
+// is left alone.
 void ReleaseStoppedOrphans();
 
 // How long the job is given to end once asked, before it is made to.
 inline constexpr int kGraceBeforeKillMs = 2000;
 
-// Where the launcher cannot go on (a crash), from its signal handler: each
-// process of the job is asked to end by SIGTERM, continued to hear it, and
-// after the grace killed; returns once none is left. The terminal's
-// foreground is the launcher's group's again. Async-signal-safe.
-void EndJobAtOnce();
+// The launcher is going away, or the terminal is: each process of the job
+// is asked to end by `ask` (SIGTERM or SIGHUP) and continued to hear it,
+// each newcomer too, and after the grace killed, with whatever the killed
+// leave behind; returns once none is left, or a bounded while later. The
+// terminal's foreground is the launcher's group's again. Async-signal-safe:
+// a crash ends the job from the signal handler.
+void EndJob(int ask);
 
 // A process of the job, held by a descriptor that goes on meaning it when
 // its number is used again (where the system has none, by its number
@@ -73,6 +78,7 @@ enum class JobPart {
     Readers,  // those that hold the launcher's standard input, the keyboard, on a
               // descriptor but for standard output and error: they can read it
     Running,  // those not stopped
+    Stopped,  // those stopped
 };
 
 // The job's processes. Each is held before it is found to belong, so that

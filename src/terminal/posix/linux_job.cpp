@@ -3,7 +3,6 @@
 // adopted by the launcher as their reaper.
 #include "terminal/posix/job.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -14,33 +13,27 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <iterator>
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
 #include "terminal/posix/linux_processes.h"
+#include "terminal/posix/orphaned_groups.h"
 #include "terminal/posix/signals.h"
 
 namespace terminal::posix {
 namespace {
 
-// How often processes without a descriptor are looked at again.
+// How often processes without a descriptor, and a job being ended, are
+// looked at again.
 constexpr int kLookAgainMs = 50;
+// How long what was killed is given to go, its orphans with it.
+constexpr int kGraceAfterKillMs = 2000;
 
 using Entry = ProcessEntry;
-
-// A directory entry named by a number, as /proc names processes and descriptors.
-bool Numbered(const dirent* item, long& number) {
-    char* end = nullptr;
-    number = std::strtol(item->d_name, &end, 10);
-    return end != item->d_name && *end == '\0';
-}
 
 // Every process that /proc shows: where the system keeps no lists of
 // children, the launcher's descendants are found among them.
@@ -72,6 +65,22 @@ std::unordered_map<pid_t, Entry> Descendants() {
     return table;
 }
 
+// Every process, as the rule on stopped groups weighs them: one listed but
+// not read, other than by having gone, is a process of which nothing is known.
+std::vector<ProcessRow> ProcessTable() {
+    std::vector<ProcessRow> rows;
+    const auto add = [](pid_t pid, void* adding) {
+        Entry entry{};
+        auto& rows = *static_cast<std::vector<ProcessRow>*>(adding);
+        if (ReadEntry(pid, entry))
+            rows.push_back({pid, entry.parent, entry.group, entry.session, entry.live, entry.stopped, true});
+        else if (errno != ENOENT && errno != ESRCH)
+            rows.push_back({pid, 0, 0, 0, false, false, false});
+    };
+    ForEachProcess(add, &rows);
+    return rows;
+}
+
 // /dev/tty: whichever terminal controls the process that opened it.
 const dev_t kControllingTerminal = makedev(5, 0);
 
@@ -87,21 +96,21 @@ bool SameFile(const struct stat& held, const struct stat& input, dev_t controlli
 // a pager holds /dev/tty). One that may not be looked into (set-user-ID, as
 // sudo) is taken for one that can.
 bool HoldsInput(const Entry& entry, const struct stat& input) {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d/fd", static_cast<int>(entry.pid));
-    DIR* descriptors = opendir(path);
-    if (descriptors == nullptr) return errno == EACCES;
-    bool holds = false;
-    while (!holds) {
-        const dirent* item = readdir(descriptors);
-        if (item == nullptr) break;
-        long fd = 0;
-        if (!Numbered(item, fd) || fd == STDOUT_FILENO || fd == STDERR_FILENO) continue;
+    struct Looking {
+        const Entry& entry;
+        const struct stat& input;
+        bool holds;
+    } looking{entry, input, false};
+    const auto look = [](int fd, void* context) {
+        auto& looking = *static_cast<Looking*>(context);
+        if (looking.holds || fd == STDOUT_FILENO || fd == STDERR_FILENO) return;
+        char path[48];
+        std::snprintf(path, sizeof path, "/proc/%d/fd/%d", static_cast<int>(looking.entry.pid), fd);
         struct stat held {};
-        holds = fstatat(dirfd(descriptors), item->d_name, &held, 0) == 0 && SameFile(held, input, entry.terminal);
-    }
-    closedir(descriptors);
-    return holds;
+        looking.holds = stat(path, &held) == 0 && SameFile(held, looking.input, looking.entry.terminal);
+    };
+    if (!ForEachDescriptor(entry.pid, look, &looking)) return errno == EACCES;
+    return looking.holds;
 }
 
 // What a process must be to be of the part of the job.
@@ -113,6 +122,7 @@ public:
     bool Holds(const Entry& entry) const {
         if (entry.pid == self_ || !entry.live || entry.group != group_ || !DescendsFrom(entry, self_)) return false;
         if (part_ == JobPart::Readers && !(has_input_ && HoldsInput(entry, input_))) return false;
+        if (part_ == JobPart::Stopped) return entry.stopped;
         return part_ != JobPart::Running || !entry.stopped;
     }
 
@@ -124,16 +134,15 @@ private:
     bool has_input_;
 };
 
-// More processes than a job has, as the ending from a signal handler
-// counts them, in room of its own.
-constexpr std::size_t kMostAtOnce = 1024;
-
-// The ending of the job from a signal handler.
-class EndingAtOnce {
+// The ending of the job, with plain system calls and in room of its own,
+// so that a signal handler may end it too.
+class Ending {
 public:
-    // Each process of the job it is shown is asked once, by SIGTERM and
-    // SIGCONT, or once late, made to end by SIGKILL.
-    static void Tell(pid_t pid, void* ending) { static_cast<EndingAtOnce*>(ending)->TellOne(pid); }
+    Ending(int ask, pid_t* asked, std::size_t size) : ask_(ask), asked_(asked), size_(size) {}
+
+    // Each process of the job it is shown is asked once, by `ask` and
+    // SIGCONT to hear it, or once late, made to end by SIGKILL.
+    static void Tell(pid_t pid, void* ending) { static_cast<Ending*>(ending)->TellOne(pid); }
     // Where the system keeps no lists of children: each process is looked at.
     static void TellDescendant(pid_t pid, void* ending) {
         Entry entry{};
@@ -141,7 +150,6 @@ public:
     }
 
     void Late() { late_ = true; }
-    bool IsLate() const { return late_; }
     void Look() { found_ = false; }
     // One of the job was shown since the last look.
     bool Found() const { return found_; }
@@ -155,18 +163,35 @@ private:
         if (late_) {
             process.Signal(SIGKILL);
         } else if (std::find(asked_, asked_ + asked_count_, pid) == asked_ + asked_count_) {
-            process.Signal(SIGTERM);
+            process.Signal(ask_);
             process.Signal(SIGCONT);
-            if (asked_count_ < std::size(asked_)) asked_[asked_count_++] = pid;
+            if (asked_count_ < size_) asked_[asked_count_++] = pid;
         }
     }
 
+    int ask_;
     pid_t group_ = getpgrp();
     bool late_ = false;
     bool found_ = false;
-    pid_t asked_[kMostAtOnce];
+    pid_t* asked_;
+    std::size_t size_;
     std::size_t asked_count_ = 0;
 };
+
+// Room for an ending: a second one for a crash that comes while the first
+// ends a job.
+struct EndingRoom {
+    pid_t pending[kMostPending];
+    pid_t asked[kMostPending];
+};
+EndingRoom ending_rooms[2];
+volatile sig_atomic_t endings_under_way = 0;
+
+long MillisecondsSince(const timespec& start) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
 
 }  // namespace
 
@@ -179,8 +204,9 @@ void JobStarted(pid_t) {}
 
 void GiveTerminalToJob() {}
 
-// A stop from the terminal reaches the whole group, the launcher with it.
-bool JobStoppedAlone() { return false; }
+// A stop from the terminal reaches the whole group, the launcher with it;
+// one sent to a process of the job reaches it alone.
+bool JobStoppedAlone() { return !FindJob(JobPart::Stopped).empty(); }
 
 bool GroupOrphaned() {
     const pid_t group = getpgrp();
@@ -194,43 +220,41 @@ bool GroupOrphaned() {
     return true;
 }
 
-// As the launcher's orphans, the group's processes have the launcher as
-// their parent, which keeps the system from seeing the group orphaned.
+// The whole table of processes is read only where a group of the job was
+// left stopped: whether anything else is in that group, only it can tell.
 void ReleaseStoppedOrphans() {
     const pid_t own_group = getpgrp();
-    const pid_t session = getsid(0);
-    const std::unordered_map<pid_t, Entry> table = Descendants();
-    std::set<pid_t> stopped, held;
-    for (const auto& [pid, entry] : table) {
-        if (!entry.live || entry.session != session || entry.group == own_group) continue;
-        if (entry.stopped) stopped.insert(entry.group);
-        const auto parent = table.find(entry.parent);
-        if (parent != table.end() && parent->second.group != entry.group && parent->second.session == session)
-            held.insert(entry.group);
-    }
-    for (const pid_t group : stopped) {
-        if (held.contains(group)) continue;
+    const std::unordered_map<pid_t, Entry> descendants = Descendants();
+    const bool any_stopped = std::ranges::any_of(descendants, [&](const auto& item) {
+        return item.second.live && item.second.stopped && item.second.group != own_group;
+    });
+    if (!any_stopped) return;
+    for (const pid_t group : GroupsToRelease(ProcessTable(), getpid())) {
         kill(-group, SIGHUP);
         kill(-group, SIGCONT);
     }
 }
 
-void EndJobAtOnce() {
-    EndingAtOnce ending;
-    timespec start{}, now{};
+// A kill leaves the orphans of what it killed to the launcher, which looks
+// for them again until none of the job is left.
+void EndJob(int ask) {
+    const int room = endings_under_way == 0 ? 0 : 1;
+    endings_under_way = endings_under_way + 1;
+    Ending ending(ask, ending_rooms[room].asked, kMostPending);
+    timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
+        ReapChildren();
         ending.Look();
-        pid_t room[kMostAtOnce];
-        PendingProcesses pending(room, kMostAtOnce);
-        if (!ForEachDescendant(pending, EndingAtOnce::Tell, &ending))
-            ForEachProcess(EndingAtOnce::TellDescendant, &ending);
-        if (!ending.Found() || ending.IsLate()) return;  // what a kill leaves is not waited for
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const long elapsed_ms = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        PendingProcesses pending(ending_rooms[room].pending, kMostPending);
+        if (!ForEachDescendant(pending, Ending::Tell, &ending)) ForEachProcess(Ending::TellDescendant, &ending);
+        const long elapsed_ms = MillisecondsSince(start);
+        if (!ending.Found() || elapsed_ms >= kGraceBeforeKillMs + kGraceAfterKillMs) break;
         if (elapsed_ms >= kGraceBeforeKillMs) ending.Late();
         poll(nullptr, 0, kLookAgainMs);
     }
+    ReapChildren();
+    endings_under_way = endings_under_way - 1;
 }
 
 JobProcess::JobProcess(pid_t pid) : pid_(pid), fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}

@@ -105,7 +105,7 @@ bool ForEachNumberedEntry(const char* path, void (*take)(pid_t, void*), void* co
             offset += item->length;
             long number = 0;
             const char* end = ReadNumber(item->name, number);
-            if (end != nullptr && *end == '\0' && number > 0) take(static_cast<pid_t>(number), context);
+            if (end != nullptr && *end == '\0' && number >= 0) take(static_cast<pid_t>(number), context);
         }
     }
     close(folder);
@@ -141,7 +141,7 @@ bool ReadEntry(pid_t pid, ProcessEntry& entry) {
              static_cast<pid_t>(fields[2]),
              static_cast<dev_t>(static_cast<unsigned>(fields[3])),
              state != 'Z' && state != 'X',
-             state == 'T' || state == 't'};
+             state == 'T'};
     return true;
 }
 
@@ -161,6 +161,10 @@ bool ForEachChild(pid_t pid, void (*take)(pid_t, void*), void* context) {
 }
 
 void ForEachProcess(void (*visit)(pid_t, void*), void* context) { ForEachNumberedEntry("/proc", visit, context); }
+
+bool ForEachDescriptor(pid_t pid, void (*take)(int, void*), void* context) {
+    return ForEachNumberedEntry(ProcPath(pid).Add("/fd").Text(), take, context);
+}
 
 bool DescendsFrom(const ProcessEntry& entry, pid_t ancestor) {
     ProcessEntry forebear = entry;

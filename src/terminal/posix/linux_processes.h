@@ -15,7 +15,7 @@ struct ProcessEntry {
     pid_t session;
     dev_t terminal;  // the controlling terminal, 0 for none
     bool live;       // not a zombie
-    bool stopped;
+    bool stopped;    // by a signal, as a job stops: not at a tracer's stop
 };
 
 // The process as /proc/PID/stat shows it; false once it has gone.
@@ -28,6 +28,10 @@ bool ForEachChild(pid_t pid, void (*take)(pid_t child, void* context), void* con
 
 // Calls visit(pid, context) for every process the system shows.
 void ForEachProcess(void (*visit)(pid_t pid, void* context), void* context);
+
+// Calls take(fd, context) for each descriptor the process holds open;
+// false where they cannot be listed, errno telling why.
+bool ForEachDescriptor(pid_t pid, void (*take)(int fd, void* context), void* context);
 
 // The process descends from `ancestor`, as its forebears show now.
 bool DescendsFrom(const ProcessEntry& entry, pid_t ancestor);

@@ -72,16 +72,31 @@ bool JobStoppedAlone() {
 // and continues a stopped group that is orphaned.
 void ReleaseStoppedOrphans() {}
 
-void EndJobAtOnce() {
+namespace {
+
+// How long what was killed is given to go.
+constexpr int kGraceAfterKillMs = 2000;
+
+// The group still has a member; the interpreter, the launcher's child, is
+// reaped on the way.
+bool GroupLeft() {
+    waitpid(job_group, nullptr, WNOHANG);
+    return kill(-job_group, 0) == 0 || errno == EPERM;
+}
+
+void WaitForGroup(int limit_ms) {
+    for (int waited = 0; waited < limit_ms && GroupLeft(); waited += kLookAgainMs) poll(nullptr, 0, kLookAgainMs);
+}
+
+}  // namespace
+
+void EndJob(int ask) {
     if (job_group == 0) return;
-    kill(-job_group, SIGTERM);
+    kill(-job_group, ask);
     kill(-job_group, SIGCONT);
-    for (int waited = 0; waited < kGraceBeforeKillMs; waited += kLookAgainMs) {
-        waitpid(job_group, nullptr, WNOHANG);  // the interpreter, the launcher's child
-        if (kill(-job_group, 0) != 0 && errno != EPERM) break;
-        poll(nullptr, 0, kLookAgainMs);
-    }
-    kill(-job_group, SIGKILL);
+    WaitForGroup(kGraceBeforeKillMs);
+    if (GroupLeft()) kill(-job_group, SIGKILL);
+    WaitForGroup(kGraceAfterKillMs);
     // From the background, where the job had the foreground.
     sigset_t held, before;
     sigemptyset(&held);
@@ -103,13 +118,14 @@ void JobProcess::Signal(int sig) const {
 }
 
 // The whole group, by its negative number, while it has a member; the
-// interpreter's stop is the group's, since it stops with its group.
+// interpreter's stop is the group's, since it stops with its group. What
+// the job leaves reading the keyboard is not looked for.
 std::vector<JobProcess> FindJob(JobPart part) {
     std::vector<JobProcess> found;
     if (job_group == 0 || part == JobPart::Readers) return found;
     if (kill(-job_group, 0) != 0 && errno != EPERM) return found;
     FollowInterpreter();
-    if (part == JobPart::Running && interpreter_stopped) return found;
+    if (part == (interpreter_stopped ? JobPart::Running : JobPart::Stopped)) return found;
     found.emplace_back(-job_group);
     return found;
 }

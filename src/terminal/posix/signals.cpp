@@ -166,7 +166,7 @@ void OnCrash(int sig, siginfo_t* info, void*) {
     // A tool's job does not outlive the launcher; the terminal is then the
     // launcher's to give back.
     if (handed_over) {
-        EndJobAtOnce();
+        EndJob(SIGTERM);
         handed_over = 0;
     }
     ReleaseTerminal();

@@ -29,14 +29,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kGraceBeforeKill = std::chrono::milliseconds(kGraceBeforeKillMs);
 // How long a job is given to stop before the launcher stops without the
 // processes that go on.
 constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
-// How often a job that is being ended or stopped is looked at again for
-// newcomers, and one that reads the keyboard for a reader that stopped
-// reading without ending (it left the group or the session, or closed the
-// keyboard).
+// How often a job that is being stopped is looked at again for newcomers,
+// a running one for a process of it that stopped, and one that reads the
+// keyboard for a reader that stopped reading without ending (it left the
+// group or the session, or closed the keyboard).
 constexpr int kLookAgainMs = 100;
 
 // Starts the program with the dispositions and mask the launcher inherited;
@@ -89,64 +88,44 @@ private:
     bool ended_ = false;
 };
 
-// The launcher is going away, or the terminal is: so is the whole job,
-// first asked by the signal where it is one that asks a process to end
-// (SIGTERM, SIGHUP), else by SIGTERM, each newcomer too, then made.
-void EndJob(Interpreter& interpreter, int ending) {
-    const int sig = ending == SIGHUP ? SIGHUP : SIGTERM;
-    const auto deadline = Clock::now() + kGraceBeforeKill;
-    std::set<pid_t> asked;
-    for (;;) {
-        std::vector<JobProcess> left = FindJob(JobPart::All);
-        const bool interpreter_left = !interpreter.Ended();
-        if (!interpreter_left && left.empty()) return;
-        const bool late = Clock::now() >= deadline;
-        const auto tell = [&](const JobProcess& process) {
-            if (late)
-                process.Signal(SIGKILL);
-            else if (asked.insert(process.Pid()).second)
-                process.Signal(sig);
-        };
-        if (interpreter_left) tell(interpreter.Process());
-        for (const JobProcess& process : left) tell(process);
-        const auto until_deadline = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        WaitForAnyEnd(left, late ? kLookAgainMs : std::clamp<int>(until_deadline, 0, kLookAgainMs));
-    }
-}
-
-// Waits until no process of the job runs, or the time is up; where `ask`,
-// each is asked to stop, each newcomer too.
-void StopJob(bool ask) {
+// Waits until no process of the job runs, or the time is up; each is asked
+// to stop, each newcomer too.
+void StopJob() {
     const auto deadline = Clock::now() + kGraceBeforeStop;
     std::set<pid_t> asked;
     for (;;) {
         const std::vector<JobProcess> running = FindJob(JobPart::Running);
         if (running.empty() || Clock::now() >= deadline) return;
         for (const JobProcess& process : running)
-            if (ask && asked.insert(process.Pid()).second) process.Signal(SIGTSTP);
+            if (asked.insert(process.Pid()).second) process.Signal(SIGTSTP);
         WaitForAnyEnd(running, kLookAgainMs);
     }
 }
 
-// The job stops with the launcher, as a shell's job does. Stopped from
-// outside, the launcher asks the job to stop, gives the terminal back as
-// found and, continued, gives the job the modes it had, but for a job that
-// put the terminal in order itself on its way to the stop (as vim does),
-// which sets its modes again itself. A job that was told to stop with the
-// launcher (Ctrl-Z) sees to its modes itself. Where the stop would be
-// discarded, for the job as for the launcher, nothing stops.
+// The job and the launcher stop together, as a shell's job does. Stopped
+// from outside, the launcher asks the job to stop, gives the terminal back
+// as found and, continued, gives the job the modes it had, but for a job
+// that put the terminal in order itself on its way to the stop (as vim
+// does), which sets its modes again itself. A job that was told to stop
+// with the launcher (Ctrl-Z), or that stopped by itself, sees to its modes
+// itself; what of it still runs is asked to stop. Where nothing could
+// continue the launcher (no shell with job control started it), it goes on
+// at once and continues the job itself.
 void StopWithJob(StopFor stop) {
-    if (GroupOrphaned()) return;
+    const auto continue_job = [](JobPart part) {
+        for (const JobProcess& process : FindJob(part)) process.Signal(SIGCONT);
+    };
+    if (GroupOrphaned()) return continue_job(JobPart::Stopped);
     const bool from_outside = stop == StopFor::Launcher;
     termios running{}, stopped{};
     const bool noted = from_outside && tcgetattr(STDIN_FILENO, &running) == 0;
-    StopJob(from_outside);
+    StopJob();
     const bool kept =
         noted && tcgetattr(STDIN_FILENO, &stopped) == 0 && std::memcmp(&running, &stopped, sizeof running) == 0;
     StopWithCommand(from_outside);
     if (kept) SetModes(running);
     GiveTerminalToJob();
-    for (const JobProcess& process : FindJob(JobPart::All)) process.Signal(SIGCONT);
+    continue_job(JobPart::All);
 }
 
 // The terminal the job runs on, watched for its hang-up: without a
@@ -166,27 +145,30 @@ RunStatus WaitForJob(pid_t pid) {
     bool hung_up = false;
     for (;;) {
         if (hung_up) {
-            EndJob(interpreter, SIGHUP);
+            EndJob(SIGHUP);
             return RunStatus::Finished;
         }
         if (const int sig = PendingTermination(); sig != 0) {
-            EndJob(interpreter, sig);
+            EndJob(sig == SIGHUP ? SIGHUP : SIGTERM);
             return RunStatus::Terminated;
         }
-        if (const StopFor stop = TakeStop(); stop != StopFor::Nothing)
-            StopWithJob(stop);
-        else if (JobStoppedAlone())
-            StopWithJob(StopFor::Group);
-        if (!interpreter.Ended()) {
-            hung_up = WaitForAnyEnd({&interpreter.Process(), 1}, -1, terminal);
-            continue;
-        }
-        const std::vector<JobProcess> readers = FindJob(JobPart::Readers);
-        if (readers.empty()) {
+        if (const StopFor stop = TakeStop(); stop != StopFor::Nothing) StopWithJob(stop);
+        const bool running = !interpreter.Ended();
+        std::vector<JobProcess> readers;
+        if (!running) readers = FindJob(JobPart::Readers);
+        if (!running && readers.empty()) {
             ReleaseStoppedOrphans();
             return RunStatus::Finished;
         }
-        hung_up = WaitForAnyEnd(readers, kLookAgainMs, terminal);
+        if (JobStoppedAlone()) {
+            StopWithJob(StopFor::Group);
+            continue;
+        }
+        // Looked at again now and then: nothing tells of a stop deeper in the job.
+        if (running)
+            hung_up = WaitForAnyEnd({&interpreter.Process(), 1}, kLookAgainMs, terminal);
+        else
+            hung_up = WaitForAnyEnd(readers, kLookAgainMs, terminal);
     }
 }
 

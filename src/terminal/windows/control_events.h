@@ -15,6 +15,7 @@ namespace terminal::windows {
 
 struct ControlEvents {
     HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    DWORD wake_error = wake == nullptr ? GetLastError() : ERROR_SUCCESS;
     HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::mutex mutex;
     std::vector<KeyEvent> keys;

@@ -5,16 +5,33 @@ namespace {
 
 constexpr DWORD kGraceBeforeKillMs = 2000;
 
-// Every tool, and whatever it starts, is in one job that ends with the
-// launcher, as a hang-up ends a job on a terminal: the system closes the
-// only handle to it when the launcher's process ends, however it ends.
-HANDLE ToolJob() {
-    static const HANDLE job = [] {
-        const HANDLE created = CreateJobObjectW(nullptr, nullptr);
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        if (created != nullptr)
-            SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+// Every tool, and whatever it starts, is in one job, which ends with the
+// launcher where the launcher does not end as it means to (its console
+// closed, the system shutting down, ended from outside), as a hang-up ends
+// a job on a terminal: the system closes the only handle to it when the
+// launcher's process ends. A program that asks to leave the job may: it is
+// no longer a tool's.
+constexpr DWORD kToolJobLimits = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+
+bool SetLimits(HANDLE job, DWORD limits) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION information{};
+    information.BasicLimitInformation.LimitFlags = limits;
+    return SetInformationJobObject(job, JobObjectExtendedLimitInformation, &information, sizeof information);
+}
+
+struct ToolJob {
+    HANDLE handle = nullptr;
+    DWORD error = ERROR_SUCCESS;  // why a tool ran outside it, the first time one did
+};
+
+ToolJob& Job() {
+    static ToolJob job = [] {
+        ToolJob created{CreateJobObjectW(nullptr, nullptr)};
+        if (created.handle == nullptr || !SetLimits(created.handle, kToolJobLimits)) {
+            created.error = GetLastError();
+            if (created.handle != nullptr) CloseHandle(created.handle);
+            created.handle = nullptr;
+        }
         return created;
     }();
     return job;
@@ -23,6 +40,11 @@ HANDLE ToolJob() {
 }  // namespace
 
 RunStatus RunCommandLine(std::wstring command, HANDLE wake, const std::atomic<bool>& terminating, DWORD& error) {
+    // Without its wake-up the wait could not hear the console closing.
+    if (wake == nullptr) {
+        error = ERROR_INVALID_HANDLE;
+        return RunStatus::CannotStart;
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -33,17 +55,24 @@ RunStatus RunCommandLine(std::wstring command, HANDLE wake, const std::atomic<bo
         return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ? RunStatus::NoMemory
                                                                               : RunStatus::CannotStart;
     }
-    const HANDLE job = ToolJob();
-    const bool in_job = job != nullptr && AssignProcessToJobObject(job, process.hProcess);
+    ToolJob& job = Job();
+    const bool in_job = job.handle != nullptr && AssignProcessToJobObject(job.handle, process.hProcess);
+    if (!in_job && job.error == ERROR_SUCCESS) job.error = GetLastError();
     ResumeThread(process.hThread);
     RunStatus result = RunStatus::Finished;
     HANDLE waits[2] = {process.hProcess, wake};
-    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+    for (;;) {
+        const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        if (woken == WAIT_OBJECT_0) break;
+        if (woken == WAIT_FAILED) {
+            WaitForSingleObject(process.hProcess, INFINITE);
+            break;
+        }
         if (!terminating) continue;
         // The command had the same close event; it may take a moment to end.
         // What is left of its tree then ends, whatever started it.
         WaitForSingleObject(process.hProcess, kGraceBeforeKillMs);
-        if (!in_job || !TerminateJobObject(job, kStatusTerminated))
+        if (!in_job || !TerminateJobObject(job.handle, kStatusTerminated))
             TerminateProcess(process.hProcess, kStatusTerminated);
         result = RunStatus::Terminated;
         break;
@@ -52,5 +81,11 @@ RunStatus RunCommandLine(std::wstring command, HANDLE wake, const std::atomic<bo
     CloseHandle(process.hProcess);
     return result;
 }
+
+void LeaveToolsRunning() {
+    if (Job().handle != nullptr) SetLimits(Job().handle, JOB_OBJECT_LIMIT_BREAKAWAY_OK);
+}
+
+DWORD WhyToolsRanOutsideTheJob() { return Job().error; }
 
 }  // namespace terminal::windows

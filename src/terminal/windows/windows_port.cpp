@@ -40,6 +40,9 @@ WindowsPort::WindowsPort(bool mouse)
     : in_(GetStdHandle(STD_INPUT_HANDLE)), out_(GetStdHandle(STD_OUTPUT_HANDLE)), mouse_(mouse) {
     if (!IsConsole(in_, found_input_mode_) || !IsConsole(out_, found_output_mode_))
         throw std::runtime_error("standard input and output must be the console");
+    // Every wait for a key or a tool wakes on it too.
+    if (Control().wake == nullptr)
+        throw std::runtime_error("cannot create an event to wait on: " + Described(Control().wake_error));
     found_console_ = std::make_unique<ConsoleAsFound>(out_);
     // Bells ring, and where the console reads escape sequences the cursor
     // shape is one.
@@ -178,6 +181,15 @@ Result WindowsPort::Release(const Frame& frame) {
     output_->Release();
     found_console_->PutBack();
     RestoreModes();
+    // An end the launcher means, not its console's closing, leaves what the
+    // tools started running; that a closed console would have ended only
+    // their interpreter is said once, at the end.
+    if (!Control().terminating) {
+        LeaveToolsRunning();
+        if (const DWORD error = WhyToolsRanOutsideTheJob(); error != ERROR_SUCCESS)
+            Complain("obmenu: the tools ran outside a job of their own (" + Described(error) +
+                     "): a closed console would have ended their interpreter alone, not what it started");
+    }
     SetEvent(Control().released);
     return shown ? Result{} : Result{Outcome::Ended, {}};
 }

@@ -5,6 +5,7 @@ output mode after a tool; then --help, and a standard handle that is not the
 console."""
 import os
 import subprocess
+import time
 import unittest
 
 from wine_pane import CONSOLE_PROBE, HIT_ANY_KEY, OBMENU_EXE, PAUSE, WineTestCase, windows_path
@@ -128,6 +129,46 @@ class InterpreterTest(WineTestCase):
         obmenu = self.started_under_probe(log)
         self.assertEqual(self.probe("end", obmenu), 0)
         pane.wait_for(lambda: self.probe("alive", child) == 1, "the tool's child to end")
+
+    def test_what_a_tool_left_running_outlives_an_exit_and_ends_with_an_end_from_outside(self):
+        # The tool starts a program of its own, without a console so that the
+        # console's end does not end it, and ends; obmenu.exe ends by its own
+        # X, which leaves the program alone, or is ended from outside, which
+        # ends it with the tools' job.
+        log, lingering = os.path.join(self.tools.dir, "run.log"), os.path.join(self.tools.dir, "lingering")
+        started = windows_path(os.path.join(self.tools.dir, "started"))
+        probe = windows_path(CONSOLE_PROBE)
+        self.tools.install("obcmdf", then=f'"{probe}" start detached "{started}" "{probe}" linger "{windows_path(lingering)}"')
+        for ending, lives_on in [("X", True), ("ended from outside", False)]:
+            with self.subTest(ending):
+                pane = self.at_menu(probe=[log])
+                self.run_action(pane, "3")
+                left = self.wait_for_file(lingering, "the program the tool left")[0]
+                self.addCleanup(self.probe, "end", left)
+                self.back_to_menu(pane)
+                if lives_on:
+                    self.leave(pane)
+                    time.sleep(1)  # what a job's end would have ended has had the time to go
+                    self.assertEqual(self.probe("alive", left), 0, "the program the tool left was ended")
+                else:
+                    self.assertEqual(self.probe("end", self.started_under_probe(log)), 0)
+                    pane.wait_for(lambda: self.probe("alive", left) == 1, "the program the tool left to end")
+                pane.close()
+                os.remove(lingering)
+
+    def test_a_program_that_asks_to_leave_the_tools_job_may(self):
+        started, lingering = os.path.join(self.tools.dir, "started"), os.path.join(self.tools.dir, "lingering")
+        probe = windows_path(CONSOLE_PROBE)
+        self.tools.install("obcmdf", then=f'"{probe}" start breakaway "{windows_path(started)}" "{probe}" linger '
+                                          f'"{windows_path(lingering)}"')
+        pane = self.at_menu()
+        self.run_action(pane, "3")
+        outcome = self.wait_for_file(started, "the start out of the job")[0]
+        self.assertTrue(outcome.startswith("started "), outcome)
+        left = self.wait_for_file(lingering, "the program out of the job")[0]
+        self.addCleanup(self.probe, "end", left)
+        self.back_to_menu(pane)
+        self.leave(pane)
 
     def test_the_output_mode_a_tool_leaves_is_put_back(self):
         # Without processed output the bell would show as a glyph after the name.

@@ -27,6 +27,11 @@
 //   console_probe linger FILE
 //     writes its process id to FILE and waits for ever, as a tool's own
 //     child may.
+//   console_probe start HOW FILE PROGRAM [ARGUMENT...]
+//     starts PROGRAM, HOW being "detached" (without a console,
+//     DETACHED_PROCESS) or "breakaway" (out of the job it would share with
+//     this probe, CREATE_BREAKAWAY_FROM_JOB), and writes "started PID" to
+//     FILE, or "error N" with the system's code where it cannot.
 //   console_probe end PID | alive PID
 //     ends process PID, as one may from outside; or ends with 0 when it
 //     runs, 1 when it has ended.
@@ -238,6 +243,29 @@ int Linger(const wchar_t* path) {
     return 0;
 }
 
+int Start(int count, wchar_t** arguments) {
+    const std::wstring how = arguments[0];
+    if (how != L"detached" && how != L"breakaway") return 2;
+    const DWORD flags = how == L"detached" ? DETACHED_PROCESS : CREATE_BREAKAWAY_FROM_JOB;
+    ++arguments;
+    std::wstring command;
+    for (int i = 1; i < count - 1; ++i) command += L"\"" + std::wstring(arguments[i]) + L"\" ";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const bool started =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &process);
+    const DWORD error = GetLastError();
+    std::FILE* file = _wfopen(arguments[0], L"w");
+    if (file == nullptr) return 2;
+    if (started)
+        std::fprintf(file, "started %lu\n", process.dwProcessId);
+    else
+        std::fprintf(file, "error %lu\n", error);
+    std::fclose(file);
+    return started ? 0 : 1;
+}
+
 int End(const wchar_t* pid) {
     const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(std::wcstoul(pid, nullptr, 10)));
     return process != nullptr && TerminateProcess(process, 9) ? 0 : 2;
@@ -359,13 +387,15 @@ int wmain(int argc, wchar_t** argv) {
     if (verb == L"codepage" && argc == 3) return SetCodePages(argv[2]) ? 0 : 2;
     if (verb == L"report" && argc == 3) return ReportTo(argv[2]);
     if (verb == L"linger" && argc == 3) return Linger(argv[2]);
+    if (verb == L"start" && argc >= 5) return Start(argc - 2, argv + 2);
     if (verb == L"end" && argc == 3) return End(argv[2]);
     if (verb == L"alive" && argc == 3) return Alive(argv[2]);
     if (verb == L"look" && argc == 4) return Look(argv[2], argv[3]);
     if (verb == L"run") return Run(argc - 2, argv + 2);
     std::fputs(
         "usage: console_probe keys KEY... | input-mode LOG | processed-output-off | size COLUMNS ROWS | attribute HEX |"
-        " codepage N | report LOG | linger FILE | end PID | alive PID | look PID LOG | run LOG [OPTION]... -- "
+        " codepage N | report LOG | linger FILE | start HOW FILE PROGRAM... | end PID | alive PID | look PID LOG | run "
+        "LOG [OPTION]... -- "
         "PROGRAM...\n",
         stderr);
     return 2;
