@@ -31,7 +31,7 @@ void Console::RunCommand(const CommandLine& command, Location where) {
 
     screen_.ShowCursor(true);
     display_.Flush();
-    const terminal::RunResult run = port_.Run(command.program, command.PassedArguments());
+    const terminal::RunResult run = port_.Run(command.program, command.arguments);
     screen_.ShowCursor(false);
 
     // What the command wrote stays on the terminal until the program paints over it.

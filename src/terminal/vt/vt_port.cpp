@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "terminal/arguments.h"
 #include "terminal/view.h"
 #include "terminal/vt/modes.h"
 
@@ -247,7 +248,9 @@ RunResult VtPort::Run(const std::string& program, const std::vector<std::string>
     Write(before);
     shown_ = nullptr;
     repaint_at_.reset();  // the picture after the command goes out whole
-    const RunResult run = host_.RunCommand(program, arguments);
+    std::vector<std::string> passed;
+    for (const std::string& argument : arguments) passed.push_back(NeverAnOption(argument));
+    const RunResult run = host_.RunCommand(program, passed);
     // What the command wrote stays on the terminal until the program paints over it.
     size_ = stream_.WindowSize();
     renderer_.Forget();
