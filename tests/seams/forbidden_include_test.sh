@@ -34,9 +34,9 @@ cp "$source_dir/src/console/screen.cpp" "$work/src/console/"
 echo '#include <termios.h>' >>"$work/src/terminal/vt/renderer.cpp"
 check fails 'src/terminal/vt/renderer.cpp: #include <termios.h> crosses a seam: terminal/vt/ knows no operating system'
 cp "$source_dir/src/terminal/vt/renderer.cpp" "$work/src/terminal/vt/"
-echo '#include "platform.h"' >>"$work/src/console/process.cpp"
-check fails 'src/console/process.cpp: #include "platform.h" crosses a seam: only src/main.cpp picks the platform'
-cp "$source_dir/src/console/process.cpp" "$work/src/console/"
+echo '#include "platform.h"' >>"$work/src/console/program_end.cpp"
+check fails 'src/console/program_end.cpp: #include "platform.h" crosses a seam: only src/main.cpp picks the platform'
+cp "$source_dir/src/console/program_end.cpp" "$work/src/console/"
 echo '// reads /proc/self/stat where Linux has it, as prctl and pidfd are' >>"$work/src/terminal/posix/spawn.cpp"
 check builds "Checking the includes against the seams"
 echo 'constexpr const char* kStat = "/proc/self/stat";  // what the kernel says' >>"$work/src/terminal/posix/spawn.cpp"
