@@ -6,6 +6,8 @@
 #     no operating system header is included;
 #   - what only Linux has (a "/proc" path, prctl, pidfd) is used in files
 #     named linux_* alone; a comment may name them anywhere.
+#   - every file of src/ below its top is in a room of the table, and every
+#     room of the table holds a file.
 # Run as: cmake -DSOURCE_DIR=<tree> [-DSTAMP=<file>] -P check_seams.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -80,6 +82,7 @@ set(os_headers "^(windows|winsock|io|conio|unistd|termios|fcntl|poll|spawn|term|
 set(above_platform "launcher/;console/;terminal/;terminal/vt/")
 
 set(violations 0)
+set(furnished "")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h")
 foreach(source IN LISTS sources)
   get_filename_component(room "${source}" DIRECTORY)
@@ -87,6 +90,7 @@ foreach(source IN LISTS sources)
     continue()  # the program's entry and its options, which build the rooms together
   endif()
   set(room "${room}/")
+  list(APPEND furnished "${room}")
   if(NOT room IN_LIST rooms)
     message(NOTICE "src/${source}: the room ${room} is not in README.md's table under \"What may include what\"")
     math(EXPR violations "${violations} + 1")
@@ -137,8 +141,16 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+# The table and the tree change together: a room of the table holds files.
+foreach(room IN LISTS rooms)
+  if(NOT room IN_LIST furnished)
+    message(NOTICE "README.md: the room ${room} of the table under \"What may include what\" holds no file in src/")
+    math(EXPR violations "${violations} + 1")
+  endif()
+endforeach()
+
 if(violations GREATER 0)
-  message(FATAL_ERROR "${violations} include(s) across a seam")
+  message(FATAL_ERROR "${violations} break(s) of the seams (README.md, What may include what)")
 endif()
 if(STAMP)
   file(TOUCH "${STAMP}")

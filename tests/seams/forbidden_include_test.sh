@@ -55,5 +55,8 @@ check builds "Checking the includes against the seams"
 echo '#include "terminal/posix/tty.h"' >>"$work/src/launcher/menu.cpp"
 check fails 'src/launcher/menu.cpp: #include "terminal/posix/tty.h" crosses a seam: launcher/ may include launcher/, console/ only'
 cp "$source_dir/src/launcher/menu.cpp" "$work/src/launcher/"
+echo '| `terminal/beos/` | `terminal/` |' >"$work/row"
+sed -i '/^| `terminal\/windows\/` /r '"$work/row" "$work/README.md"
+check fails 'README.md: the room terminal/beos/ of the table under "What may include what" holds no file in src/'
 sed -i 's/^| `terminal\/vt\/` | `terminal\/` |$/| terminal\/vt\/ | `terminal\/` |/' "$work/README.md"
 check fails "README.md:$(grep -n '^| terminal/vt/ |' "$work/README.md" | cut -d: -f1): a row of the table under \"What may include what\" is a room in backquotes"
