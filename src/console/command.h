@@ -11,9 +11,6 @@ struct CommandLine {
 
     // The line as it is shown and measured: the pieces joined by blanks.
     std::string Text() const;
-    // The arguments as the program gets them: one that begins with "-" or
-    // "+" goes as "./" and the argument, the same file and never an option.
-    std::vector<std::string> PassedArguments() const;
 };
 
 // The longest command line the interpreter takes.

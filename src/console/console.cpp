@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "console/display.h"
 #include "console/lineedit.h"
 
 namespace console {
 
-Console::Console(terminal::Port& port, Ending ending)
-    : port_(port), ending_(ending), display_(port, screen_), keyboard_(port, display_) {}
+Console::Console(terminal::Port& port, Ending ending) : port_(port), ending_(ending), keyboard_(port, screen_) {}
 
-std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, display_, port_).Read(); }
+std::string Console::ReadLine() { return LineEditor(screen_, keyboard_, port_).Read(); }
 
 namespace {
 
@@ -30,8 +30,8 @@ void Console::RunCommand(const CommandLine& command, Location where) {
                       "the command line is longer than " + std::to_string(kLongestCommandLine) + " characters"};
 
     screen_.ShowCursor(true);
-    display_.Flush();
-    const terminal::RunResult run = port_.Run(command.program, command.PassedArguments());
+    Show(port_, screen_);
+    const terminal::RunResult run = port_.Run(command.program, command.arguments);
     screen_.ShowCursor(false);
 
     // What the command wrote stays on the terminal until the program paints over it.

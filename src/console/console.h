@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "console/command.h"
-#include "console/display.h"
 #include "console/failure.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -73,7 +72,6 @@ private:
     terminal::Port& port_;
     Ending ending_;
     Screen screen_;
-    Display display_;
     Keyboard keyboard_;
     std::string complaint_;  // of the failure reported, said once the terminal is given back
 };

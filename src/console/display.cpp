@@ -14,8 +14,6 @@ void Check(const terminal::Result& result) {
     }
 }
 
-void Display::Flush() { Check(port_.Show(screen_.CurrentFrame())); }
-
-terminal::Result Display::Release() { return port_.Release(screen_.CurrentFrame()); }
+void Show(terminal::Port& port, const Screen& screen) { Check(port.Show(screen.CurrentFrame())); }
 
 }  // namespace console

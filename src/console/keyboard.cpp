@@ -1,5 +1,6 @@
 #include "console/keyboard.h"
 
+#include "console/display.h"
 #include "console/failure.h"
 
 namespace console {
@@ -49,7 +50,7 @@ std::optional<KeyEvent> Keyboard::FromPort(int timeout_ms) {
 }
 
 KeyEvent Keyboard::Next() {
-    if (!port_.PeekKey()) display_.Flush();
+    if (!port_.PeekKey()) Show(port_, screen_);
     return *FromPort(-1);
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/display.h"
+#include "console/screen.h"
 #include "terminal/keys.h"
 #include "terminal/port.h"
 
@@ -13,7 +13,7 @@ namespace console {
 
 class Keyboard {
 public:
-    Keyboard(terminal::Port& port, Display& display) : port_(port), display_(display) {}
+    Keyboard(terminal::Port& port, const Screen& screen) : port_(port), screen_(screen) {}
 
     // The next key, waiting for one; the screen is brought up to date
     // before the wait, not while keys are typed ahead.
@@ -44,7 +44,7 @@ private:
     std::optional<std::string> KeyOfClick(const terminal::KeyEvent& click) const;
 
     terminal::Port& port_;
-    Display& display_;
+    const Screen& screen_;
     std::vector<ClickKey> click_keys_;
 };
 

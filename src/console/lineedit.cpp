@@ -23,8 +23,8 @@ bool InWord(unsigned char ch) {
 
 }  // namespace
 
-LineEditor::LineEditor(Screen& screen, Keyboard& keyboard, Display& display, const terminal::Port& port)
-    : screen_(screen), keyboard_(keyboard), display_(display), port_(port) {
+LineEditor::LineEditor(Screen& screen, Keyboard& keyboard, terminal::Port& port)
+    : screen_(screen), keyboard_(keyboard), port_(port) {
     // From the pending position after column 80 the line starts on the next row.
     if (screen_.Column() > terminal::kColumns) screen_.LineEnd();
     start_row_ = screen_.Row();
@@ -77,7 +77,7 @@ void LineEditor::Erase(std::size_t from, std::size_t count) {
 void LineEditor::Place(const std::string& group) {
     const std::size_t length = insert_ ? line_.size() + group.size() : std::max(line_.size(), cursor_ + group.size());
     if (length > kLongestLine) {
-        display_.Bell();
+        port_.Bell();
         return;
     }
     if (insert_)
@@ -132,7 +132,7 @@ bool LineEditor::Handle(const KeyEvent& key) {
     }
     if (key.kind == KeyEvent::Kind::Special) return HandleSpecial(key);
     if (key.kind != KeyEvent::Kind::Character || key.alt) {
-        display_.Bell();
+        port_.Bell();
         return false;
     }
     switch (key.ch) {
@@ -158,7 +158,7 @@ bool LineEditor::Handle(const KeyEvent& key) {
         Erase(0, line_.size());
         return false;
     case terminal::kTab: Place(std::string(kTabStop - cursor_ % kTabStop, ' ')); return false;
-    default: display_.Bell(); return false;
+    default: port_.Bell(); return false;
     }
 }
 
@@ -223,7 +223,7 @@ bool LineEditor::HandleSpecial(const KeyEvent& key) {
             return false;
         }
     }
-    display_.Bell();
+    port_.Bell();
     return false;
 }
 

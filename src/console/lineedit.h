@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 
-#include "console/display.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "terminal/keys.h"
@@ -16,7 +15,7 @@ public:
     static constexpr std::size_t kLongestLine = 255;
     static constexpr std::size_t kLargestGroup = 16;
 
-    LineEditor(Screen& screen, Keyboard& keyboard, Display& display, const terminal::Port& port);
+    LineEditor(Screen& screen, Keyboard& keyboard, terminal::Port& port);
 
     // Edits a line at the cursor until Enter; throws Break on Ctrl-C.
     std::string Read();
@@ -52,8 +51,7 @@ private:
 
     Screen& screen_;
     Keyboard& keyboard_;
-    Display& display_;
-    const terminal::Port& port_;
+    terminal::Port& port_;
     std::string line_;
     std::size_t cursor_ = 0;
     bool insert_ = false;

@@ -1,5 +1,6 @@
 #pragma once
-// A key as decoded from the terminal's input bytes.
+// A key event as a port hands it to the console, whether it came as a
+// terminal's bytes or a Windows key record: a key, or a click of the mouse.
 #include <cstdint>
 
 namespace terminal {

@@ -78,8 +78,9 @@ public:
 
     // Runs the program with its arguments through the command interpreter,
     // each argument reaching it as exactly one argument, and waits for it.
-    // An argument that the platform's tools would take for a switch goes as
-    // the same path written so that none does (obmenu.exe: "/Q" as "\Q").
+    // An argument that the platform's tools would take for an option or a
+    // switch goes as the same path written so that none does ("-rf" as
+    // "./-rf", NeverAnOption; obmenu.exe also "/Q" as "\Q").
     // The terminal is the command's until it ends, in its modes as found at
     // start; afterwards nothing on it is trusted.
     virtual RunResult Run(const std::string& program, const std::vector<std::string>& arguments) = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "terminal/frame.h"
+#include "terminal/keys.h"
 
 namespace terminal {
 
@@ -20,6 +21,14 @@ inline ViewShift ViewFor(const Frame& frame, Size window) {
     const int column = std::min(frame.cursor_column, kColumns);  // the pending place shows in column 80
     return {std::max(0, frame.cursor_row - std::max(window.rows, 1)),
             std::max(0, column - std::max(window.columns, 1))};
+}
+
+// A click at a cell of the window, at the cell of the shown frame there.
+inline KeyEvent InPicture(KeyEvent click, const Frame& shown, Size window) {
+    const ViewShift shift = ViewFor(shown, window);
+    click.row += shift.rows;
+    click.column += shift.columns;
+    return click;
 }
 
 }  // namespace terminal

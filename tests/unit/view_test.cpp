@@ -71,5 +71,20 @@ TEST(ViewForTest, EveryShownCursorEndsInViewByTheLeastShift) {
     }
 }
 
+// The picture shifted up 5 rows and left 10 columns to show its cursor at
+// (25, 80) in a 20x70 window: a click at the window's cell is at the
+// picture's cell that stands there.
+TEST(InPictureTest, AClickIsAtThePicturesCellShownWhereItCame) {
+    Frame frame;
+    frame.cursor_row = 25;
+    frame.cursor_column = 80;
+    frame.cursor_visible = true;
+    const KeyEvent click = InPicture(KeyEvent::Click(1, 1), frame, Size{20, 70});
+    EXPECT_EQ(click.row, 6);
+    EXPECT_EQ(click.column, 11);
+    frame.cursor_visible = false;
+    EXPECT_EQ(InPicture(KeyEvent::Click(20, 70), frame, Size{20, 70}).row, 20);
+}
+
 }  // namespace
 }  // namespace terminal

@@ -14,6 +14,7 @@
 
 #include "terminal/keys.h"
 #include "terminal/vt/answers.h"
+#include "terminal/vt/key_grammar.h"
 #include "terminal/vt/key_string.h"
 
 namespace terminal::vt {
@@ -71,14 +72,7 @@ public:
         skipping_ = Skipping::Nothing;
     }
 
-    // What the bytes being passed over belong to. Strings are passed over as
-    // they arrive, never kept, however long they run.
-    enum class Skipping : std::uint8_t {
-        Nothing,
-        SequenceTail,  // an over-long escape sequence, up to its final byte
-        String,        // DCS, APC, PM or SOS, up to ST (ESC \)
-        OscString,     // OSC, up to ST or BEL
-    };
+    using Skipping = vt::Skipping;
 
     // What the decoder knows of the terminal, beyond the bytes at hand.
     struct Terminal {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "terminal/keys.h"
+
 namespace terminal::vt {
 namespace {
 
@@ -96,14 +98,14 @@ bool Parameters::Within(std::initializer_list<std::size_t> most_values) const {
     return true;
 }
 
-std::optional<KeyDecoder::Skipping> StringAfter(unsigned char introducer) {
+std::optional<Skipping> StringAfter(unsigned char introducer) {
     switch (introducer) {
-    case ']': return KeyDecoder::Skipping::OscString;
+    case ']': return Skipping::OscString;
     case 'P':  // DCS
     case '_':  // APC
     case '^':  // PM
     case 'X':  // SOS
-        return KeyDecoder::Skipping::String;
+        return Skipping::String;
     default: return std::nullopt;
     }
 }

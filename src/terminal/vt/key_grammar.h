@@ -3,11 +3,10 @@
 // and their parameters, the strings passed over, UTF-8 characters.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
-
-#include "terminal/vt/key_decoder.h"
 
 namespace terminal::vt {
 
@@ -69,8 +68,17 @@ private:
     bool valid_ = false;
 };
 
+// What the bytes being passed over belong to. Strings are passed over as
+// they arrive, never kept, however long they run.
+enum class Skipping : std::uint8_t {
+    Nothing,
+    SequenceTail,  // an over-long escape sequence, up to its final byte
+    String,        // DCS, APC, PM or SOS, up to ST (ESC \)
+    OscString,     // OSC, up to ST or BEL
+};
+
 // The string a terminal may send after ESC and this byte, if any.
-std::optional<KeyDecoder::Skipping> StringAfter(unsigned char introducer);
+std::optional<Skipping> StringAfter(unsigned char introducer);
 
 struct Skipped {
     std::size_t length;  // bytes passed over

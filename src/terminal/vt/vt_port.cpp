@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "terminal/arguments.h"
 #include "terminal/view.h"
 #include "terminal/vt/modes.h"
 
@@ -39,16 +40,16 @@ VtPort::VtPort(ByteStream& stream, Host& host, bool mouse)
       host_(host),
       renderer_(host.Utf8(), host.TerminalCapabilities()),
       decoder_(host.Utf8(), host.KeyStrings()),
-      questions_(mouse && !host.TerminalCapabilities().holds_esc_while_mouse_reports,
-                 !host.TerminalCapabilities().passes_control_strings_on),
       mouse_(mouse && !host.TerminalCapabilities().holds_esc_while_mouse_reports),
+      questions_(!host.TerminalCapabilities().passes_control_strings_on),
+      modes_(mouse_, questions_),
       size_(stream.WindowSize()) {}
 
 Result VtPort::Write(const std::string& bytes) {
     if (bytes.empty()) return {};
     WriteResult written = stream_.Write(bytes);
     switch (written.status) {
-    case WriteStatus::Written: host_.SetGivenBackAtOnce(questions_.GivenBackAtOnce()); return {};
+    case WriteStatus::Written: host_.SetGivenBackAtOnce(modes_.GivenBackAtOnce()); return {};
     case WriteStatus::Gone:
         // A terminal that stopped taking output when a terminating signal came is not gone.
         return {host_.TerminatingSignal() != 0 ? Outcome::Terminated : Outcome::Ended, {}};
@@ -59,11 +60,17 @@ Result VtPort::Write(const std::string& bytes) {
 
 Result VtPort::WritePending() { return Write(std::exchange(pending_, {})); }
 
-// The questions go out with the first frame, before it.
+// The questions go out with the first frame, before it, and the mouse
+// reports on. The probe for REP comes last, with the cursor question: a
+// terminal that misreads a question may move the cursor or reset the colours
+// (st reads CSI ? u as restoring the cursor), and the probe sets both. Its
+// glyph is the frame's that the questions go out with.
 std::string VtPort::Output(const Frame& frame) {
     std::string bytes;
     if (!asked_at_ && host_.Interactive()) {
-        questions_.Ask(frame, renderer_, bytes);
+        questions_.Ask(bytes);
+        modes_.Start(bytes);
+        renderer_.AppendRepeatProbe(frame, KeyDecoder::kCursorPositionQuestion, bytes);
         decoder_.ExpectCursorReport(true);
         asked_at_ = Clock::now();
     }
@@ -90,7 +97,7 @@ Result VtPort::Show(const Frame& frame) {
 
 void VtPort::WindowChanged(ReadStatus status) {
     if (status == ReadStatus::Continued) {
-        questions_.Resume(pending_);
+        modes_.Resume(pending_);
         renderer_.Forget();
     } else {
         renderer_.WindowChanged();
@@ -136,49 +143,49 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
 
 // A click is at the window's cell: the picture's there is further by the
 // shift it is shown with.
-KeyEvent VtPort::InPicture(KeyEvent click) const {
-    if (shown_ == nullptr) return click;
-    const ViewShift shift = ViewFor(*shown_, size_);
-    click.row += shift.rows;
-    click.column += shift.columns;
-    return click;
-}
-
-void VtPort::TakeClicks(std::size_t first) {
-    for (auto key = queue_.begin() + static_cast<std::ptrdiff_t>(first); key != queue_.end();) {
-        if (key->kind != KeyEvent::Kind::Click) {
-            ++key;
-        } else if (mouse_) {
-            *key = InPicture(*key);
-            ++key;
-        } else {
-            key = queue_.erase(key);
-        }
+void VtPort::Queue(const KeyEvent& key) {
+    if (key.kind != KeyEvent::Kind::Click) {
+        queue_.Add(key);
+    } else if (mouse_) {
+        queue_.Add(shown_ != nullptr ? InPicture(key, *shown_, size_) : key);
     }
 }
 
 bool VtPort::DecodeNext(KeyDecoder::Tail tail) {
-    const std::size_t queued = queue_.size();
-    const std::optional<Answer> answer = decoder_.Next(queue_, tail);
-    if (answer) {
-        questions_.Take(*answer, renderer_, pending_);
-        if (questions_.KeyboardProtocol()) decoder_.SpeaksKeyboardProtocol();
-    }
-    const bool decoded = answer || queue_.size() > queued;
-    TakeClicks(queued);
+    const std::optional<Answer> answer = decoder_.Next(decoded_, tail);
+    if (answer) Take(*answer);
+    const bool decoded = answer || !decoded_.empty();
+    for (const KeyEvent& key : decoded_) Queue(key);
+    decoded_.clear();
     return decoded;
 }
 
-bool VtPort::KeyQueued(KeyDecoder::Tail tail) {
-    while (queue_.empty() && DecodeNext(tail)) {
+void VtPort::Take(const Answer& answer) {
+    switch (questions_.Take(answer)) {
+    case Questions::Learned::CursorPosition: {
+        const auto& cursor = std::get<CursorPositionReport>(answer);
+        renderer_.TakeRepeatProbeAnswer({cursor.row, cursor.column});
+        break;
     }
-    return !queue_.empty();
+    case Questions::Learned::KeyboardProtocol:
+        decoder_.SpeaksKeyboardProtocol();
+        modes_.PushKeyboardProtocol(pending_);
+        break;
+    case Questions::Learned::CursorShape: renderer_.SetOwnCursorShape(questions_.CursorShapeFound()); break;
+    case Questions::Learned::Synchronized:
+    case Questions::Learned::Nothing: break;
+    }
+}
+
+bool VtPort::KeyQueued(KeyDecoder::Tail tail) {
+    while (queue_.Empty() && DecodeNext(tail)) {
+    }
+    return !queue_.Empty();
 }
 
 bool VtPort::TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail) {
     if (!KeyQueued(tail)) return false;
-    key = queue_.front();
-    queue_.pop_front();
+    key = *queue_.Next();
     return true;
 }
 
@@ -195,7 +202,7 @@ Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
         if (ended_) return TakeDecoded(key, KeyDecoder::Tail::Settle) ? Result{} : Result{Outcome::Ended, {}};
         const int left = Left(deadline, timeout_ms);
         if (left == 0 && !first) return {Outcome::Timeout, {}};
-        const bool settles = decoder_.HasPartial() && !questions_.KeysUnambiguous();
+        const bool settles = decoder_.HasPartial() && !modes_.KeysUnambiguous();
         constexpr int kSequence = KeyDecoder::kSequenceTimeoutMs;
         const int wait = settles && (left < 0 || left >= kSequence) ? kSequence : left;
         bool got_input = false;
@@ -205,12 +212,12 @@ Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
 }
 
 std::optional<KeyEvent> VtPort::PeekKey() {
-    if (!KeyQueued(KeyDecoder::Tail::Wait)) return std::nullopt;
-    return queue_.front();
+    KeyQueued(KeyDecoder::Tail::Wait);
+    return queue_.Peek();
 }
 
 void VtPort::DiscardTypeahead() {
-    queue_.clear();
+    queue_.Discard();
     decoder_.Clear();
     for (bool got_input = true; got_input && !ended_;) {
         if (Fill(0, got_input).outcome != Outcome::Done) return;
@@ -236,23 +243,25 @@ RunResult VtPort::Run(const std::string& program, const std::vector<std::string>
     // The command starts in the colours of the clear, with the terminal's own keys and cursor shape.
     std::string before = std::exchange(pending_, {});
     renderer_.GiveBackCursorShape(before);
-    questions_.HandOver(before);
+    modes_.HandOver(before);
     if (shown_ != nullptr) renderer_.SetColours(shown_->cleared_in, before);
     Write(before);
     shown_ = nullptr;
     repaint_at_.reset();  // the picture after the command goes out whole
-    const RunResult run = host_.RunCommand(program, arguments);
+    std::vector<std::string> passed;
+    for (const std::string& argument : arguments) passed.push_back(NeverAnOption(argument));
+    const RunResult run = host_.RunCommand(program, passed);
     // What the command wrote stays on the terminal until the program paints over it.
     size_ = stream_.WindowSize();
     renderer_.Forget();
-    questions_.TakeBack(pending_);
+    modes_.TakeBack(pending_);
     return run;
 }
 
 Result VtPort::Release(const Frame& frame) {
     std::string bytes = Output(frame);
     renderer_.Release(bytes);
-    questions_.HandOver(bytes);
+    modes_.HandOver(bytes);
     Result released = Write(bytes);
     host_.RestoreModes();
     return released;

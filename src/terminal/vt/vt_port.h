@@ -9,12 +9,14 @@
 #include <string>
 #include <utility>
 
+#include "terminal/key_queue.h"
 #include "terminal/port.h"
 #include "terminal/vt/byte_stream.h"
 #include "terminal/vt/host.h"
 #include "terminal/vt/key_decoder.h"
 #include "terminal/vt/questions.h"
 #include "terminal/vt/renderer.h"
+#include "terminal/vt/terminal_modes.h"
 
 namespace terminal::vt {
 
@@ -55,12 +57,13 @@ private:
     // Decodes the next key or answer, and takes the answer; false where the
     // bytes make neither yet.
     bool DecodeNext(KeyDecoder::Tail tail);
+    // What the answer told goes to the renderer, the decoder and the modes.
+    void Take(const Answer& answer);
     // A key is queued: decodes until one is, or the bytes make none yet.
     bool KeyQueued(KeyDecoder::Tail tail);
-    // The clicks decoded from `first` on: at the picture's cell, or dropped
+    // A decoded key to the queue; a click at the picture's cell, or dropped
     // where the mouse is not the program's.
-    void TakeClicks(std::size_t first);
-    KeyEvent InPicture(KeyEvent click) const;
+    void Queue(const KeyEvent& key);
     bool TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail);
     // Before a command: the answers still to come, for a short while, so
     // that none reaches the command. Keys that come meanwhile stay queued.
@@ -70,8 +73,9 @@ private:
     Host& host_;
     Renderer renderer_;
     KeyDecoder decoder_;
-    Questions questions_;
     const bool mouse_;
+    Questions questions_;
+    TerminalModes modes_;
     Size size_;
     std::optional<Clock::time_point> asked_at_;
     // When the picture is painted again after window changes, and the first
@@ -82,7 +86,8 @@ private:
     std::string pending_;           // what goes out before the next picture
     bool bell_ = false;
     bool ended_ = false;
-    std::deque<KeyEvent> queue_;  // decoded, not yet taken
+    std::deque<KeyEvent> decoded_;  // by the last step of the decoder, on their way to the queue
+    KeyQueue queue_;
 };
 
 }  // namespace terminal::vt

@@ -175,13 +175,12 @@ void CellOutput::Release() {
     if (shape_sent_ != CursorShape::Default) SendShape(CursorShape::Default);
 }
 
-// The picture stands at its window's top left, shifted as the shown cursor needs.
+// The picture stands at its window's top left.
 KeyEvent CellOutput::InPicture(KeyEvent click, const Frame& shown) const {
     if (!picture_) return click;
-    const ViewShift shift = ViewFor(shown, {picture_->rows, picture_->columns});
-    click.row += shift.rows - picture_->top;
-    click.column += shift.columns - picture_->left;
-    return click;
+    click.row -= picture_->top;
+    click.column -= picture_->left;
+    return terminal::InPicture(click, shown, {picture_->rows, picture_->columns});
 }
 
 std::optional<std::pair<int, int>> CellOutput::CursorPosition() {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "terminal/arguments.h"
 #include "terminal/cp437.h"
 
 namespace terminal::windows {
@@ -48,7 +49,8 @@ std::wstring Cp437ToWide(const std::string& text) {
 
 std::wstring ForCmd(const std::string& program, const std::vector<std::string>& arguments) {
     std::wstring line = Cp437ToWide(program);
-    for (const std::string& argument : arguments) line += L" " + CmdArgument(NoSwitch(Cp437ToWide(argument)));
+    for (const std::string& argument : arguments)
+        line += L" " + CmdArgument(NoSwitch(Cp437ToWide(NeverAnOption(argument))));
     return line;
 }
 

@@ -9,8 +9,9 @@ namespace terminal::windows {
 // blank nor a character that cmd.exe or a batch file's arguments read goes
 // as it is; any other in double quotes, in which cmd.exe reads no operator,
 // with every '%' between the quotes, where it begins no variable. No
-// argument may hold a double quote (no file name does). A leading '/' goes
-// as '\', the same path, which no tool takes for a switch. The program's C
+// argument may hold a double quote (no file name does). A leading '-' or
+// '+' goes after "./", and a leading '/' as '\', the same path, which no
+// tool takes for an option or a switch. The program's C
 // runtime reads each as one argument, as it was given.
 std::wstring ForCmd(const std::string& program, const std::vector<std::string>& arguments);
 

@@ -98,7 +98,7 @@ bool WindowsPort::TakeInput() {
     {
         ControlEvents& control = Control();
         std::lock_guard lock(control.mutex);
-        queue_.insert(queue_.end(), control.keys.begin(), control.keys.end());
+        for (const KeyEvent& key : control.keys) queue_.Add(key);
         control.keys.clear();
     }
     for (;;) {
@@ -116,11 +116,11 @@ bool WindowsPort::TakeInput() {
             }
             if (record.EventType == MOUSE_EVENT && mouse_ && shown_) {
                 if (const auto click = ClickOf(record.Event.MouseEvent, buttons_held_))
-                    queue_.push_back(output_->InPicture(*click, *shown_));
+                    queue_.Add(output_->InPicture(*click, *shown_));
             }
             if (record.EventType != KEY_EVENT) continue;
             if (const auto key = KeyOf(record.Event.KeyEvent))
-                queue_.insert(queue_.end(), std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1), *key);
+                queue_.Add(*key, std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1));
         }
     }
 }
@@ -131,9 +131,8 @@ Result WindowsPort::NextKey(KeyEvent& key, int timeout_ms) {
     for (;;) {
         if (Control().terminating) return {Outcome::Terminated, {}};
         if (!TakeInput()) return {Outcome::Ended, {}};
-        if (!queue_.empty()) {
-            key = queue_.front();
-            queue_.pop_front();
+        if (const std::optional<KeyEvent> next = queue_.Next()) {
+            key = *next;
             return {};
         }
         const int left = Left(deadline, timeout_ms);
@@ -145,13 +144,12 @@ Result WindowsPort::NextKey(KeyEvent& key, int timeout_ms) {
 
 std::optional<KeyEvent> WindowsPort::PeekKey() {
     TakeInput();
-    if (queue_.empty()) return std::nullopt;
-    return queue_.front();
+    return queue_.Peek();
 }
 
 void WindowsPort::DiscardTypeahead() {
     TakeInput();
-    queue_.clear();
+    queue_.Discard();
 }
 
 RunResult WindowsPort::Run(const std::string& program, const std::vector<std::string>& arguments) {

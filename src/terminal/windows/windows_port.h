@@ -1,10 +1,10 @@
 #pragma once
 // The Windows console: cells written with the console API, keys read as key
 // records, commands run through %COMSPEC% in the same console.
-#include <deque>
 #include <memory>
 #include <optional>
 
+#include "terminal/key_queue.h"
 #include "terminal/port.h"
 
 namespace terminal::windows {
@@ -56,7 +56,7 @@ private:
     // in its own frame meanwhile, and a repaint shows none half built.
     std::optional<Frame> shown_;
     bool bell_ = false;
-    std::deque<KeyEvent> queue_;
+    KeyQueue queue_;
     std::optional<std::pair<int, int>> cursor_after_command_;
 };
 

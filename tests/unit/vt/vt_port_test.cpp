@@ -116,6 +116,13 @@ TEST(VtPortTest, AroundACommandTheKeyboardProtocolIsPoppedAndPushedAgain) {
     EXPECT_TRUE(terminal.output.ends_with(kKeyboardPop)) << terminal.output;
 }
 
+TEST(VtPortTest, ANameThatLooksLikeAnOptionReachesTheHostAsTheSameFile) {
+    FakeTerminal terminal;
+    terminal.Port().Run("ob2dll", {"-a.obc", "+b.DLL", "c-d"});
+    ASSERT_EQ(terminal.runs.size(), 1u);
+    EXPECT_EQ(terminal.runs[0].arguments, (std::vector<std::string>{"./-a.obc", "./+b.DLL", "c-d"}));
+}
+
 TEST(VtPortTest, ACommandStartedAtOnceWaitsForTheAnswersStillToCome) {
     FakeTerminal terminal;
     VtPort& port = terminal.Port();

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CmdCase{"PercentsGoBetweenTheQuotes", {"%PATH%"}, L"tool \"\"%\"PATH\"%\"\""},
                     CmdCase{"APercentAtEachEnd", {"100%", "%x"}, L"tool \"100\"%\"\" \"\"%\"x\""},
                     CmdCase{"BackslashesBeforeAQuoteDoubled", {"a b\\", "a\\%b"}, L"tool \"a b\\\\\" \"a\\\\\"%\"b\""},
-                    CmdCase{"ALeadingSlashAsABackslash", {"/Q", "/a b", "a/b"}, L"tool \\Q \"\\a b\" a/b"}),
+                    CmdCase{"ALeadingSlashAsABackslash", {"/Q", "/a b", "a/b"}, L"tool \\Q \"\\a b\" a/b"},
+                    CmdCase{"ALeadingDashOrPlusAfterDotSlash", {"-rf", "+5 x", "a-b"}, L"tool ./-rf \"./+5 x\" a-b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp437ToWide, ControlBytesStayAsTheyAre) { EXPECT_EQ(Cp437ToWide("\x01\x7f"), L"\x01\x7f"); }

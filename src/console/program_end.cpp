@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/display.h"
 
 namespace console {
 
@@ -44,7 +45,7 @@ int Console::Close(int status) {
     return status;
 }
 
-terminal::Result Console::Abandon() { return display_.Release(); }
+terminal::Result Console::Abandon() { return port_.Release(screen_.CurrentFrame()); }
 
 // A terminal that cannot be given back is Run's to report.
 void Console::EndProgram(int status) {
@@ -57,7 +58,7 @@ void Console::HitAnyKey() {
     try {
         screen_.LineEnd();
         screen_.WriteText("Hit any key to return to system");
-        display_.Flush();
+        Show(port_, screen_);
         std::this_thread::sleep_for(kPauseBeforeKey);
         keyboard_.DiscardTypeahead();
         // Any click is the key, wherever the screen behind had its places.
