@@ -10,7 +10,7 @@ source_dir=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/tree/scripts" "$scratch/tree/tests/e2e/real/xtermjs" "$scratch/bin"
-cp "$source_dir/scripts/deps" "$scratch/tree/scripts/"
+cp "$source_dir/scripts/deps" "$source_dir/scripts/packages.sh" "$scratch/tree/scripts/"
 cat >"$scratch/bin/npm" <<'NPM'
 #!/bin/sh
 echo "npm ERR! network request to the registry failed" >&2
