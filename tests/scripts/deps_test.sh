@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Where npm cannot install xterm.js, scripts/deps says so, with npm's own
 # reason, and ends well, so that the other tests run and xterm.js's are
-# skipped by name. Skipped (77) where packages are missing and it may not
-# install them.
+# skipped by name. Skipped (77) where packages are missing: the test never
+# installs them, even as root.
 # Usage: deps_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -16,7 +16,12 @@ cat >"$scratch/bin/npm" <<'NPM'
 echo "npm ERR! network request to the registry failed" >&2
 exit 1
 NPM
-chmod +x "$scratch/bin/npm"
+# Not root, whoever runs it, so that it installs nothing.
+cat >"$scratch/bin/id" <<'ID'
+#!/bin/sh
+echo 1000
+ID
+chmod +x "$scratch/bin/npm" "$scratch/bin/id"
 
 status=0
 PATH="$scratch/bin:$PATH" "$scratch/tree/scripts/deps" >"$scratch/out" 2>&1 || status=$?
