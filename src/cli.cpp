@@ -1,6 +1,8 @@
 #include "cli.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace cli {
@@ -49,8 +51,13 @@ constexpr std::string_view kVersion = "obmenu (Orvenbrook) " OBMENU_VERSION
 // iostream: setting up the standard streams adds some 400 kB to the peak
 // memory of the whole program.
 int Print(std::string_view text, std::FILE* out) {
+    errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0) return 0;
-    std::fputs("obmenu: write error\n", stderr);
+    if (errno == 0) {
+        std::fputs("obmenu: write error\n", stderr);
+    } else {
+        std::fprintf(stderr, "obmenu: write error: %s\n", std::strerror(errno));
+    }
     return 1;
 }
 

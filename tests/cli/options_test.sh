@@ -97,10 +97,13 @@ expect_refused "unknown option '--nomouse'" --nomouse
 expect_refused "unexpected argument '--no-mouse'" -- --no-mouse
 expect_refused "unexpected argument 'NAME'" --no-mouse NAME
 
-# Output that cannot be written is not a success.
-status=0
-"$obmenu" --version >/dev/full 2>"$scratch/err" || status=$?
-[[ $status -ne 0 ]] || fail "--version into a full device: exit status 0"
-grep -q 'write error' "$scratch/err" || fail "--version into a full device: no message"
+# Output that cannot be written is not a success, and the reason is told.
+for option in --help --version; do
+    status=0
+    "$obmenu" "$option" >/dev/full 2>"$scratch/err" || status=$?
+    [[ $status -eq 1 ]] || fail "$option into a full device: exit status $status"
+    [[ $(cat "$scratch/err") == "obmenu: write error: No space left on device" ]] ||
+        fail "$option into a full device: $(cat "$scratch/err")"
+done
 
 exit $((failures > 0))

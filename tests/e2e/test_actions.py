@@ -7,9 +7,8 @@ import unittest
 
 import pictures
 from harness import Session, StandInTools
+from words_and_keys import F5, HIT_ANY_KEY, HOME, INSERT, LEFT, PAUSE, RIGHT
 
-F5, INSERT, HOME, LEFT, RIGHT = "\x1b[15~", "\x1b[2~", "\x1b[H", "\x1b[D", "\x1b[C"
-PAUSE = "Press any key to continue..."
 NARROW_PROMPTS = {
     "1": (17, " Enter the program to edit (Without extension) "),
     "2": (16, " Enter the program to compile(Without extension) "),
@@ -19,7 +18,6 @@ NARROW_PROMPTS = {
 FIRST_DLL_PROMPT = " Enter the compiled program name (Without extension) "
 SECOND_DLL_PROMPT = " Enter the name of the DLL to make (Without extension) "
 FAILURE_REPORT = re.compile(r"^Illegal function call in module OBMENU   at address [0-9A-F]{4}:[0-9A-F]{4}$")
-HIT_ANY_KEY = "Hit any key to return to system"
 
 
 def stty_form(modes):

@@ -8,8 +8,8 @@ import unittest
 
 import pictures
 from harness import Answers, Session, StandInTools
+from words_and_keys import PAUSE
 
-PAUSE = "Press any key to continue..."
 REPEAT = re.compile(rb"\x1b\[\d*b")
 PUSH, POP = b"\x1b[>1u", b"\x1b[<u"
 CURSOR_SHAPE = re.compile(rb"\x1b\[(\d*) q")  # DECSCUSR

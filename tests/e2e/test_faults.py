@@ -16,8 +16,8 @@ import harness
 import pictures
 from faultkit import FaultChecks, Run, Tools
 from test_real_keys import Tmux
+from words_and_keys import PAUSE
 
-PAUSE = "Press any key to continue..."
 COMPILE_PROMPT = " Enter the program to compile(Without extension) "
 TERMINATING = [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGINT]
 PASSED_ON = [signal.SIGTERM, signal.SIGHUP]

@@ -8,7 +8,8 @@ import sys
 import unittest
 
 import faultkit
-from test_faults import PASSED_ON, PAUSE, FaultTest
+from test_faults import PASSED_ON, FaultTest
+from words_and_keys import PAUSE
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
 TAKE_FOREGROUND = os.path.join(SUPPORT, "take_foreground.py")

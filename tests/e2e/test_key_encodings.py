@@ -7,9 +7,8 @@ import unittest
 
 import pictures
 from harness import Session, StandInTools
+from words_and_keys import HIT_ANY_KEY, PAUSE
 
-PAUSE = "Press any key to continue..."
-HIT_ANY_KEY = "Hit any key to return to system"
 BREAK_STATUS = 130  # as after a plain Ctrl-C
 
 HOME, RIGHT, LEFT = "\x1b[H", "\x1b[C", "\x1b[D"

@@ -4,11 +4,8 @@ import unittest
 
 import pictures
 from harness import Session, StandInTools
-
-HOME, END, LEFT, RIGHT, UP = "\x1b[H", "\x1b[F", "\x1b[D", "\x1b[C", "\x1b[A"
-DELETE, INSERT, BACKSPACE, ESC, TAB, F1 = "\x1b[3~", "\x1b[2~", "\x7f", "\x1b", "\t", "\x1bOP"
-CTRL_LEFT, CTRL_RIGHT, CTRL_END = "\x1b[1;5D", "\x1b[1;5C", "\x1b[1;5F"
-PAUSE = "Press any key to continue..."
+from words_and_keys import (BACKSPACE, CTRL_END, CTRL_LEFT, CTRL_RIGHT, DELETE, END, ESC, F1, HOME, INSERT, LEFT, PAUSE,
+                            RIGHT, TAB, UP)
 
 
 class LineEditTest(unittest.TestCase):

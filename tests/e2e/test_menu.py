@@ -3,9 +3,8 @@ import unittest
 
 import pictures
 from harness import Session, StandInTools
+from words_and_keys import ALT_F1, ALT_UP, CTRL_RIGHT, CTRL_UP, F5, INSERT, UP
 
-F5, INSERT, UP, CTRL_UP, CTRL_RIGHT = "\x1b[15~", "\x1b[2~", "\x1b[A", "\x1b[1;5A", "\x1b[1;5C"
-ALT_F1, ALT_UP = "\x1b[1;3P", "\x1b[1;3A"
 
 
 class MenuTest(unittest.TestCase):

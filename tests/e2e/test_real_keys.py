@@ -18,10 +18,10 @@ import unittest
 
 from harness import OBMENU, StandInTools
 from tmux_pane import TmuxPane
+from words_and_keys import PAUSE
 
 TERMS = ["screen", "xterm-256color"]
 PROMPT = "Enter the program to compile"
-PAUSE = "Press any key to continue..."
 EXIT_ITEM = "(X) Exit to DOS"
 
 

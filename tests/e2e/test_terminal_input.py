@@ -9,8 +9,8 @@ import unittest
 import faultkit
 import pictures
 from harness import StandInTools
+from words_and_keys import PAUSE
 
-PAUSE = "Press any key to continue..."
 PROMPT_ROW = 20
 
 # Each with bytes that, read as keys, would end the program, open an action

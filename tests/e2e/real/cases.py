@@ -13,10 +13,10 @@ import pictures
 from compare import wait_for_picture
 from harness import OBMENU, StandInTools
 from windows import HERE, ObmenuWindow, ReferenceWindow, poll
+from words_and_keys import PAUSE
 
 PROMPT = " Enter the program to edit (Without extension) "
 COMPILE_PROMPT = "Enter the program to compile"
-PAUSE = "Press any key to continue..."
 BLOCK = 1  # DECSCUSR: the blinking block of insert mode
 
 

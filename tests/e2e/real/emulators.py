@@ -66,6 +66,8 @@ class Urxvt(Emulator):
 
 
 class St(Emulator):
+    """st, which sends keys of its own for Insert, Delete and Ctrl-End (CSI 4
+    h, CSI P and CSI J)."""
     name, executable, package = "st", "stterm", "stterm"
     border = 2  # borderpx, built in
 
@@ -162,7 +164,8 @@ class Zutty(Emulator):
 
 class ScreenInXterm(Xterm):
     """GNU screen in xterm: the program in one of screen's windows, with no
-    message at the start and no status line."""
+    message at the start and no status line; screen's own terminal
+    (TERM=screen) between the program and xterm."""
     name, executable, package = "screen", "screen", "screen"
 
     def command(self, title, rows, columns, program):

@@ -5,10 +5,11 @@ import unittest
 import cases
 import conversation
 import pictures
-from cases import COMPILE_PROMPT, PAUSE, Key, type_keys
+from cases import COMPILE_PROMPT, Key, type_keys
 from emulators import EMULATORS, Xterm
 from harness import StandInTools
 from windows import ObmenuWindow
+from words_and_keys import PAUSE
 
 XTERM = EMULATORS["xterm"]
 

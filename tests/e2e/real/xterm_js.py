@@ -35,7 +35,7 @@ class XtermJs:
 
     def __init__(self, rows, columns, program, env=None, cwd=None):
         """`program` on a pseudo-terminal of rows x columns, with TERM as xterm.js's users set it."""
-        if shutil.which("node") is None or not os.path.isdir(os.path.join(FOLDER, "node_modules", "@xterm")):
+        if shutil.which("node") is None or not os.path.isdir(os.path.join(FOLDER, "node_modules", "@xterm", "headless")):
             raise unittest.SkipTest("xterm.js cannot start: node or @xterm/headless is not installed"
                                     " (scripts/deps installs them)")
         self.rows, self.columns = rows, columns

@@ -14,11 +14,10 @@ import pyte
 import pictures
 from harness import PcScreen, StandInTools
 from tmux_pane import TmuxPane
+from words_and_keys import HIT_ANY_KEY, PAUSE
 
 OBMENU_EXE = os.environ.get("OBMENU_EXE", "")
 CONSOLE_PROBE = os.environ.get("CONSOLE_PROBE", "")
-PAUSE = "Press any key to continue..."
-HIT_ANY_KEY = "Hit any key to return to system"
 
 
 def windows_path(path):
