@@ -54,6 +54,10 @@ Sequence ScanSequence(std::string_view bytes, std::size_t start) {
     return {Sequence::End::Unfinished, limit, {}, 0};
 }
 
+bool BeginsReport(std::string_view bytes) {
+    return bytes.size() > 2 && At(bytes, 0) == kEscape && At(bytes, 1) == '[' && IsMarker(At(bytes, 2));
+}
+
 Parameters::Parameters(std::string_view body) {
     if (!body.empty() && IsMarker(At(body, 0))) {
         marker_ = body[0];

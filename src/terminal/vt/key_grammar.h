@@ -28,6 +28,9 @@ struct Sequence {
 // Parameter and intermediate bytes from `start` up to a final byte.
 Sequence ScanSequence(std::string_view bytes, std::size_t start);
 
+// CSI and a private marker: mouse reports and answers begin so, no key does.
+bool BeginsReport(std::string_view bytes);
+
 // A body's parameters: fields split by ';', each of values split by ':',
 // after an optional private marker (one of < = > ?) and before the
 // intermediate bytes. A value left out is 0.

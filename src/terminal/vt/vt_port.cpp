@@ -195,12 +195,12 @@ Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
         if (ended_) return TakeDecoded(key, KeyDecoder::Tail::Settle) ? Result{} : Result{Outcome::Ended, {}};
         const int left = Left(deadline, timeout_ms);
         if (left == 0 && !first) return {Outcome::Timeout, {}};
-        const bool settles = decoder_.HasPartial() && !questions_.KeysUnambiguous();
+        const bool settles = decoder_.AwaitsTimeout() && !questions_.KeysUnambiguous();
         constexpr int kSequence = KeyDecoder::kSequenceTimeoutMs;
         const int wait = settles && (left < 0 || left >= kSequence) ? kSequence : left;
         bool got_input = false;
         if (Result filled = Fill(wait, got_input); filled.outcome != Outcome::Done) return filled;
-        if (!got_input && settles && wait == kSequence && TakeDecoded(key, KeyDecoder::Tail::Settle)) return {};
+        if (!got_input && settles && wait == kSequence && TakeDecoded(key, KeyDecoder::Tail::Timeout)) return {};
     }
 }
 
