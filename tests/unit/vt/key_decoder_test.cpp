@@ -238,6 +238,7 @@ const DecodeCase kReports[] = {
     {"StringCutByAKey", "\x1b]11;rgb:00\x1b[Ax", {Key(KeyCode::Up), Char('x')}},
     {"StringCutByEscapeThenLetter", "\x1b]0;t\x1bxq", {kEsc, Char('x'), Char('q')}},
     {"StringCutByTheEscKey", "\x1b]11;rgb:00\x1b", {kEsc}},
+    {"StringCutByTwoEscapes", "\x1b]0;t\x1b\x1b[Ax", {Key(KeyCode::Up), Char('x')}},
     {"EscapeBeforeAString", "\x1b\x1b]0;t\x07x", {kEsc, Char('x')}},
     {"OscIntroducerAtEnd", "\x1b]", {}},
     {"DcsIntroducerAtEnd", "\x1bP", {}},
@@ -414,6 +415,24 @@ TEST(KeyDecoderWaiting, AmbiguousStartOfAReportSettlesAtTheTimeLimit) {
     EXPECT_FALSE(decoder.HasPartial());
     decoder.Feed("<1m");
     EXPECT_EQ(Drain(decoder), Text("<1m"));
+}
+
+// A key that comes while an answer waits past the time limit, cut before
+// ST or not, cuts it and is itself.
+TEST(KeyDecoderWaiting, KeyCutsAWaitingAnswer) {
+    for (const std::string cut : {"\x1bP1$r2 q\x1b", "\x1bP1$r2", "\x1bP1$r0;1m\x1b", "\x1b[<0;2"}) {
+        SCOPED_TRACE(cut);
+        KeyDecoder decoder;
+        decoder.Feed(cut);
+        EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), std::nullopt);
+        EXPECT_TRUE(decoder.HasPartial());
+        for (const char byte : std::string_view("\x1b[A")) {
+            decoder.Feed(std::string(1, byte));
+            EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Wait),
+                      byte == 'A' ? std::optional(Decoded(Key(KeyCode::Up))) : std::nullopt);
+        }
+        EXPECT_FALSE(decoder.HasPartial());
+    }
 }
 
 // Past the time limit a report waits for bytes, not for the limit again;
