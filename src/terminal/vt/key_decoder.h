@@ -50,12 +50,13 @@ public:
     // after it are keys of their own. A settled tail gives what it can: a
     // lone ESC is the Esc key, a cut escape sequence or string is dropped, a
     // cut UTF-8 character is not in the code page. A report or an answer
-    // longer than kMaxSequence is dropped whole, however slowly it comes. Unknown sequences, mouse
-    // reports and the strings terminals send (OSC, DCS, APC, PM, SOS) are
-    // consumed whole and give nothing, but for the release of the first
-    // button in an SGR report: a click at the window's row and column. The
-    // answers to the cursor position, keyboard protocol, mode and cursor
-    // style questions are answers, asked for or not.
+    // longer than any key's sequence is dropped whole, however slowly it
+    // comes. Unknown sequences, mouse reports and the strings terminals send
+    // (OSC, DCS, APC, PM, SOS) are consumed whole and give nothing, but for
+    // the release of the first button in an SGR report: a click at the
+    // window's row and column. The answers to the cursor position, keyboard
+    // protocol, mode and cursor style questions are answers, asked for or
+    // not, where they are within what the question allows.
     std::optional<Answer> Next(std::deque<KeyEvent>& keys, Tail tail = Tail::Wait);
 
     // Bytes are waiting that do not yet make an event.

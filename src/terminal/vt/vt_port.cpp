@@ -185,7 +185,8 @@ bool VtPort::TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail) {
 // A sequence that has begun waits a short while for the rest of its bytes,
 // then counts as complete: that is how a lone Esc is told from one. Where
 // every key comes as an escape code, an ESC is never a key of its own, and
-// a sequence waits for its rest however slow the link.
+// a sequence waits for its rest however slow the link; so does a report
+// anywhere, which no key begins like.
 Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (bool first = true;; first = false) {
