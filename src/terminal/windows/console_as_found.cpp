@@ -1,6 +1,7 @@
 #include "terminal/windows/console_as_found.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace terminal::windows {
 namespace {
