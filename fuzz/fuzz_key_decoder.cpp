@@ -100,11 +100,11 @@ void RequireConsistent(const Answer& answer, bool report_expected) {
         // Row 1 is also modified F3, unless a report is awaited.
         Require(cursor->row >= 1 && cursor->column >= 1 && (cursor->row > 1 || report_expected), "cursor report");
     } else if (const auto* keyboard = std::get_if<KeyboardProtocolReport>(&answer)) {
-        Require(keyboard->flags >= 0, "keyboard protocol answer");
+        Require(keyboard->flags >= 0 && keyboard->flags <= 31, "keyboard protocol answer");
     } else if (const auto* mode = std::get_if<ModeReport>(&answer)) {
         Require(mode->mode >= 0 && mode->value >= 0, "mode answer");
     } else if (const auto* style = std::get_if<CursorStyleReport>(&answer)) {
-        Require(style->style >= 0 && style->style <= 999, "cursor style answer");
+        Require(style->style >= 0 && style->style <= 6, "cursor style answer");
     }
 }
 
@@ -126,12 +126,13 @@ std::vector<Decoded> AllAtOnce(std::string_view bytes, const Setting& setting) {
     return events;
 }
 
-// After a timeout nothing is left over: a key that comes next decodes as
-// itself, whatever came before, even when its bytes arrive one by one.
+// After a timeout nothing is left that may begin a key, only a report
+// still to come: a key that comes next decodes as itself, whatever came
+// before, even when its bytes arrive one by one.
 void RequireSettlesBeforeUp(KeyDecoder decoder) {
     std::vector<Decoded> events;
-    Drain(decoder, KeyDecoder::Tail::Settle, events);
-    Require(!decoder.HasPartial(), "nothing left after a timeout");
+    Drain(decoder, KeyDecoder::Tail::Timeout, events);
+    Require(!decoder.AwaitsTimeout(), "nothing left for a timeout after one");
     events.clear();
     for (const char byte : kUp) {
         decoder.Feed(std::string_view(&byte, 1));
@@ -189,7 +190,7 @@ std::vector<std::string> Reports(FuzzedDataProvider& input) {
             bytes = "\x1b[<" + number(0, 999) + ";" + number(0, 999) + ";" + number(0, 999);
             bytes += input.ConsumeBool() ? 'M' : 'm';
             break;
-        case kProtocol: bytes = "\x1b[?" + number(0, 31) + "u"; break;
+        case kProtocol: bytes = "\x1b[?" + number(0, 99) + "u"; break;
         case kMode: bytes = "\x1b[?" + number(0, 9999) + ";" + number(0, 4) + "$y"; break;
         case kStyle: bytes = "\x1bP1$r" + number(0, 999) + " q\x1b\\"; break;
         case kCursor: bytes = "\x1b[" + number(2, 999) + ";" + number(1, 999) + "R"; break;
@@ -289,6 +290,39 @@ std::vector<std::string> ProtocolKeys(FuzzedDataProvider& input, const Setting& 
 
 enum class Input { Bytes, CsiSequences, Reports, ProtocolKeys, kLast = ProtocolKeys };
 
+// The bytes of a report that no key begins with: CSI and a private marker,
+// or DECRQSS's answer.
+std::size_t NoKeyHead(std::string_view report) {
+    if (report.size() > 2 && report.starts_with("\x1b[") &&
+        std::string_view("<=>?").find(report[2]) != std::string_view::npos)
+        return 3;
+    if (report.starts_with("\x1bP1$")) return 4;
+    return 0;
+}
+
+// On a slow link: a report whose start no key has waits for its rest
+// however slowly it comes, the time limit running out between every two
+// bytes after that start, and makes what it makes at once: at most one
+// key, never a typed one.
+void RequireSlowReportsWhole(const std::vector<std::string>& reports, const Setting& setting) {
+    for (const std::string& report : reports) {
+        const std::size_t head = NoKeyHead(report);
+        if (head == 0) continue;
+        KeyDecoder decoder = setting.Decoder();
+        std::vector<Decoded> events;
+        decoder.Feed(std::string_view(report).substr(0, head));
+        for (std::size_t at = head; at < report.size(); ++at) {
+            Drain(decoder, KeyDecoder::Tail::Timeout, events);
+            decoder.Feed(std::string_view(report).substr(at, 1));
+        }
+        Drain(decoder, KeyDecoder::Tail::Timeout, events);
+        Require(!decoder.HasPartial(), "a slow report taken whole");
+        Require(events == AllAtOnce(report, setting), "a slow report as one at once");
+        Require(events.size() <= 1 && std::none_of(events.begin(), events.end(), IsTypedKey),
+                "at most one key, and none typed, out of a slow report");
+    }
+}
+
 // Each piece is taken whole by itself: decoding them one after another
 // gives what decoding them all at once gives.
 void RequireWholePieces(const std::vector<std::string>& pieces, const std::vector<Decoded>& all, const Setting& setting,
@@ -369,8 +403,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(events == escape_then_rest, "Esc, then keys of their own");
         }
         if (kind != Input::Bytes) RequireWholePieces(pieces, events, setting, kind);
-        if (kind == Input::Reports)
+        if (kind == Input::Reports) {
             Require(std::none_of(events.begin(), events.end(), IsTypedKey), "no typed key out of a report");
+            RequireSlowReportsWhole(pieces, setting);
+        }
     }
 
     Require(events.size() <= bytes.size(), "at most one key per byte");

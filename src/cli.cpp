@@ -9,14 +9,17 @@ namespace cli {
 
 namespace {
 
-// What differs on Windows: how the tools run, what obmenu.exe needs, where it is told.
+// What differs on Windows: how the tools run, what obmenu.exe needs, the
+// glyphs (the console has them whatever the locale), where it is told.
 #ifdef _WIN32
 #define OBMENU_HOW_TOOLS_RUN                                                            \
     "\nTools run as \"%COMSPEC%\" /D /V:OFF /c LINE (default: the system's cmd.exe).\n" \
     "Standard input and output must both be the console, else the status is 1.\n"
+#define OBMENU_GLYPHS ""
 #define OBMENU_DOCUMENTATION "README.md, beside obmenu.exe in its package"
 #else
 #define OBMENU_HOW_TOOLS_RUN " Tools run as $COMSPEC -c LINE (default /bin/sh).\n"
+#define OBMENU_GLYPHS "The PC's glyphs need a UTF-8 locale; in any other, ASCII stands in for them.\n"
 #define OBMENU_DOCUMENTATION "obmenu(1), or 'man obmenu'"
 #endif
 
@@ -35,7 +38,7 @@ constexpr std::string_view kUsage =
     "Names are typed without extension; an empty name goes back to the menu,\n"
     "Ctrl-C ends the program." OBMENU_HOW_TOOLS_RUN
     "A click is a key: on the title screen and at the pause any key, on an item\n"
-    "that item's, in a name a move of the cursor.\n"
+    "that item's, in a name a move of the cursor.\n" OBMENU_GLYPHS
     "\n"
     "  -h, --help      display this help and exit\n"
     "  -V, --version   output version information and exit\n"

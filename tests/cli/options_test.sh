@@ -29,6 +29,7 @@ expect_help() {
     [[ $(head -n 1 "$scratch/out") == "Usage: obmenu "* ]] || fail "$*: no usage line"
     grep -q 'obmenu(1)' "$scratch/out" || fail "$*: no pointer to the manual page"
     grep -q 'X  exit' "$scratch/out" || fail "$*: no keys summary"
+    grep -q "glyphs need a UTF-8 locale" "$scratch/out" || fail "$*: no word of the locale the glyphs need"
     [[ ! -s $scratch/err ]] || fail "$*: wrote to standard error"
     if grep -q $'\e' "$scratch/out"; then fail "$*: terminal sequences in the output"; fi
 }

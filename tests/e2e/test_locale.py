@@ -1,7 +1,8 @@
 """The character set of the screen is that of the locale the environment
 names for characters: LC_ALL, else LC_CTYPE, else LANG, an empty one as
 unset. A UTF-8 locale gets the PC's glyphs, any other the ASCII stand-ins,
-and a locale that is not installed is the C locale."""
+and a locale that is not installed is of the character set its name says
+(none said: the C locale's)."""
 import os
 import shutil
 import subprocess
@@ -33,7 +34,19 @@ INSTALLED = [
     ("UTF-8 spelled as on disk", "en_US.utf8", True),
     ("another character set", "en_US", False),
     ("another character set, named", "en_US.ISO-8859-1", False),
-    ("UTF-8 but not installed", "fr_FR.UTF-8", False),
+    ("UTF-8 but not installed", "fr_FR.UTF-8", True),
+]
+
+# Not installed: (what the case shows, LC_ALL, LC_CTYPE, LANG, drawn in UTF-8)
+BY_NAME = [
+    ("UTF-8", "", "", "xx_YY.UTF-8", True),
+    ("utf8", "", "", "xx_YY.utf8", True),
+    ("UTF-8 with a modifier", "", "", "xx_YY.UTF-8@euro", True),
+    ("another character set", "", "", "xx_YY.ISO-8859-1", False),
+    ("a name like UTF-8", "", "", "xx_YY.UTF-80", False),
+    ("no character set", "", "", "xx_YY", False),
+    ("LC_CTYPE over LANG", "", "xx_YY.UTF-8", "C", True),
+    ("LC_ALL over LANG", "xx_YY", "", "C.UTF-8", False),
 ]
 
 
@@ -51,6 +64,14 @@ def categories(lc_all, lc_ctype, lang):
 class LocaleOrderTest(unittest.TestCase):
     def test_the_first_category_set_names_the_character_set(self):
         for what, lc_all, lc_ctype, lang, utf8 in ORDER:
+            with self.subTest(what):
+                self.assertEqual(corner(categories(lc_all, lc_ctype, lang)),
+                                 LIGHT_SHADE if utf8 else ASCII_LIGHT_SHADE)
+
+
+class LocaleByNameTest(unittest.TestCase):
+    def test_a_locale_not_installed_is_of_the_character_set_its_name_says(self):
+        for what, lc_all, lc_ctype, lang, utf8 in BY_NAME:
             with self.subTest(what):
                 self.assertEqual(corner(categories(lc_all, lc_ctype, lang)),
                                  LIGHT_SHADE if utf8 else ASCII_LIGHT_SHADE)

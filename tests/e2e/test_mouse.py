@@ -3,6 +3,7 @@ tool has the terminal; a click of the first button is the key of what it hits.""
 import os
 import re
 import signal
+import time
 import unittest
 
 import faultkit
@@ -19,6 +20,15 @@ def click(row, column, button=0):
 
 
 WHEEL_DOWN = "\x1b[<65;40;10M"
+# Longer than the wait for the rest of a key's sequence, as a slow link may cut a report.
+SLOW_LINK = 0.08
+
+
+def send_slowly(session, *pieces):
+    for i, piece in enumerate(pieces):
+        if i > 0:
+            time.sleep(SLOW_LINK)
+        session.send(piece)
 
 
 def mouse_on(session):
@@ -100,6 +110,23 @@ class ClickTest(FaultTest):
         session.send("\r")
         self.wait_for_pause(session)
         self.assertEqual(self.tools.calls(), [["compile", "PAYXOLLSE"]])
+        self.leave_pause(session)
+        self.leave(session)
+
+    def test_a_report_cut_by_a_slow_link_is_still_a_report(self):
+        session = self.at_menu()
+        written = len(session.output)
+        # Beside the items, as a report that typed would run item 3.
+        send_slowly(session, "\x1b[<0;", "30;14M\x1b[<0;30;14m")
+        session.settle()
+        self.assertEqual(bytes(session.output[written:]), b"")
+        self.assertEqual(self.tools.calls(), [])
+        faultkit.open_prompt(session, "2", "PAYROLL")
+        send_slowly(session, "\x1b[<0;20", ";21M\x1b[<0;", "20;", "21m")
+        session.wait_for(lambda: session.cursor()[:2] == (21, 20))
+        session.send("X\r")
+        self.wait_for_pause(session)
+        self.assertEqual(self.tools.calls(), [["compile", "PAYXOLL"]])
         self.leave_pause(session)
         self.leave(session)
 

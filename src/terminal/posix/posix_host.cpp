@@ -2,12 +2,15 @@
 
 #include <langinfo.h>
 #include <unistd.h>
+#include <cctype>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "terminal/posix/shell_command.h"
@@ -27,12 +30,37 @@ std::vector<std::string> Environment() {
     return entries;
 }
 
+// The locale that names the character set: the first of LC_ALL, LC_CTYPE
+// and LANG that is set, an empty one as unset.
+std::string_view CharacterLocaleName() {
+    for (const char* category : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* name = std::getenv(category);
+        if (name != nullptr && *name != '\0') return name;
+    }
+    return {};
+}
+
+// language_TERRITORY.codeset@modifier, the codeset spelled in any case,
+// with or without its hyphen.
+bool NamesUtf8(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+    const auto same = [codeset](std::string_view spelling) {
+        return std::ranges::equal(codeset, spelling, [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+        });
+    };
+    return same("UTF-8") || same("UTF8");
+}
+
 // The character set of the locale that LC_ALL, LC_CTYPE or LANG names, asked
 // in a locale of its own rather than the program's: once freed, one read from
-// its own files is unmapped, and nothing else here depends on the locale.
+// its own files is unmapped, and nothing else here depends on the locale. A
+// locale not installed (often so over ssh) is taken at its name's word.
 bool CharacterSetIsUtf8() {
     const locale_t found = newlocale(LC_CTYPE_MASK, "", locale_t{});
-    if (found == locale_t{}) return false;  // not installed: the C locale
+    if (found == locale_t{}) return NamesUtf8(CharacterLocaleName());
     const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, found), "UTF-8") == 0;
     freelocale(found);
     return utf8;

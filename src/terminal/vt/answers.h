@@ -14,6 +14,7 @@ struct CursorPositionReport {
 
 // The progressive keyboard protocol's flags now in force.
 struct KeyboardProtocolReport {
+    static constexpr int kMostFlags = 31;  // all five the protocol defines
     int flags = 0;
     friend bool operator==(const KeyboardProtocolReport&, const KeyboardProtocolReport&) = default;
 };
@@ -27,6 +28,7 @@ struct ModeReport {
 
 // The cursor style as DECSCUSR sets it (CSI style SP q), from DECRQSS.
 struct CursorStyleReport {
+    static constexpr int kMostStyle = 6;
     int style = 0;
     friend bool operator==(const CursorStyleReport&, const CursorStyleReport&) = default;
 };

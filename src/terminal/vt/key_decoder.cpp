@@ -78,8 +78,12 @@ Step MouseReport(std::string_view bytes, bool settle) {
 
 class Parser {
 public:
-    Parser(bool settle, bool utf8, const std::vector<KeyString>& key_strings, KeyDecoder::Terminal& terminal)
-        : settle_(settle), utf8_(utf8), key_strings_(key_strings), terminal_(terminal) {}
+    Parser(KeyDecoder::Tail tail, bool utf8, const std::vector<KeyString>& key_strings, KeyDecoder::Terminal& terminal)
+        : settle_(tail != KeyDecoder::Tail::Wait),
+          ended_(tail == KeyDecoder::Tail::Settle),
+          utf8_(utf8),
+          key_strings_(key_strings),
+          terminal_(terminal) {}
 
     Step Decode(std::string_view bytes) {
         return At(bytes, 0) == kEscape ? Escape(bytes) : PlainCharacter(bytes, settle_, utf8_);
@@ -98,7 +102,7 @@ private:
         case 'O': return Ss3(bytes);
         case kEscape: return DoubleEscape(bytes);
         case 'P':
-            if (auto step = CursorStyleAnswer(bytes)) return std::move(*step);
+            if (auto step = DecrqssAnswer(bytes)) return std::move(*step);
             break;
         default: break;
         }
@@ -122,24 +126,41 @@ private:
     }
 
     // DECRQSS's answer about the cursor style, DCS 1 $ r style SP q ST, is
-    // kept until it is whole, to be read. Any other DCS string is passed over
-    // as it comes: "not understood" (DCS 0 $ r ST) among them.
-    std::optional<Step> CursorStyleAnswer(std::string_view bytes) const {
+    // kept until it is whole, to be read. Once DCS 1 $ or DCS 0 $ is in, no
+    // key can be meant: the answer waits for its rest however slowly it
+    // comes, and where it is not of that form ("not understood", DCS 0 $ r
+    // ST, among them) its rest is passed over up to ST, as slowly. Any other
+    // DCS string is passed over as it comes.
+    std::optional<Step> DecrqssAnswer(std::string_view bytes) const {
         static constexpr std::string_view kHead = "\x1bP1$r";
+        static constexpr std::size_t kValidity = 2;  // 1 valid, 0 not understood
+        static constexpr std::size_t kNoKey = 4;     // DCS, validity, '$'
         static constexpr std::string_view kTail = " q\x1b\\";
         static constexpr std::size_t kMostDigits = 3;
-        const std::size_t head = std::min(bytes.size(), kHead.size());
-        if (bytes.substr(0, head) != kHead.substr(0, head)) return std::nullopt;
+        std::size_t head = 0;
+        while (head < std::min(bytes.size(), kHead.size()) &&
+               (bytes[head] == kHead[head] || (head == kValidity && bytes[head] == '0')))
+            ++head;
+        const bool answer = head >= kNoKey;
+        const auto broken = [&] {
+            return answer ? std::optional<Step>(Skip(2, Skipping::AnswerString)) : std::nullopt;
+        };
+        const auto unfinished = [&] {
+            return !settle_ || (answer && !ended_) ? std::optional<Step>(Wait()) : std::nullopt;
+        };
+        if (head < kHead.size()) return head == bytes.size() ? unfinished() : broken();
         std::size_t digits = 0;
         while (head + digits < bytes.size() && digits < kMostDigits && std::isdigit(At(bytes, head + digits)) != 0)
             ++digits;
         const std::string_view tail = bytes.substr(head + digits, kTail.size());
-        if (!kTail.starts_with(tail)) return std::nullopt;
-        if (tail.size() < kTail.size()) return settle_ ? std::nullopt : std::optional<Step>(Wait());
-        if (digits == 0) return std::nullopt;
+        if (!kTail.starts_with(tail)) return broken();
+        if (tail.size() < kTail.size()) return unfinished();
+        if (digits == 0 || bytes[kValidity] != '1') return broken();
         int style = 0;
         for (const char digit : bytes.substr(head, digits)) style = style * 10 + (digit - '0');
-        return Answered(head + digits + kTail.size(), CursorStyleReport{style});
+        const std::size_t length = head + digits + kTail.size();
+        if (style > CursorStyleReport::kMostStyle) return Take(length);
+        return Answered(length, CursorStyleReport{style});
     }
 
     // rxvt sends Alt with a special key as ESC before the key's sequence.
@@ -153,7 +174,7 @@ private:
     Step Csi(std::string_view bytes) {
         if (bytes.size() > 2 && At(bytes, 2) == '[') return LinuxFunction(bytes);
         const Sequence sequence = ScanSequence(bytes, 2);
-        if (sequence.end != Sequence::End::Complete) return Incomplete(sequence);
+        if (sequence.end != Sequence::End::Complete) return Incomplete(sequence, BeginsReport(bytes));
         if (sequence.final == 'M' && sequence.body.empty()) return MouseReport(bytes, settle_);
         const Parameters parameters(sequence.body);
         if (!parameters.Valid()) return Take(sequence.length);
@@ -166,7 +187,7 @@ private:
 
     Step Ss3(std::string_view bytes) {
         const Sequence sequence = ScanSequence(bytes, 2);
-        if (sequence.end != Sequence::End::Complete) return Incomplete(sequence);
+        if (sequence.end != Sequence::End::Complete) return Incomplete(sequence, false);
         return Take(sequence.length, Ss3Key(Parameters(sequence.body), sequence.final));
     }
 
@@ -178,11 +199,13 @@ private:
         return Take(kLength - 1);
     }
 
-    // A sequence without its final byte never makes an event.
-    Step Incomplete(const Sequence& sequence) const {
+    // A sequence without its final byte never makes an event. A report's
+    // waits on past the time limit: it cannot be a key cut short.
+    Step Incomplete(const Sequence& sequence, bool report) const {
         switch (sequence.end) {
-        case Sequence::End::Unfinished: return settle_ ? Take(sequence.length) : Wait();
-        case Sequence::End::Runaway: return Skip(sequence.length, Skipping::SequenceTail);
+        case Sequence::End::Unfinished: return settle_ && (ended_ || !report) ? Take(sequence.length) : Wait();
+        case Sequence::End::Runaway:
+            return Skip(sequence.length, report ? Skipping::ReportTail : Skipping::SequenceTail);
         default: return Take(sequence.length);
         }
     }
@@ -203,7 +226,8 @@ private:
         if (parameters.Plain()) return final == 'R' ? CursorReport(parameters) : std::nullopt;
         if (parameters.Marker() != '?') return std::nullopt;
         const std::string_view intermediates = parameters.Intermediates();
-        if (final == 'u' && intermediates.empty() && parameters.Within({1}))
+        if (final == 'u' && intermediates.empty() && parameters.Within({1}) &&
+            parameters[0] <= KeyboardProtocolReport::kMostFlags)
             return KeyboardProtocolReport{parameters[0]};
         if (final == 'y' && intermediates == "$" && parameters.Count() == 2 && parameters.Within({1, 1}))
             return ModeReport{parameters[0], parameters[1]};
@@ -236,7 +260,8 @@ private:
         return std::nullopt;
     }
 
-    bool settle_;  // an unfinished tail is complete as it stands
+    bool settle_;  // an unfinished tail that may begin a key is complete as it stands
+    bool ended_;   // so is any other
     bool utf8_;
     const std::vector<KeyString>& key_strings_;
     KeyDecoder::Terminal& terminal_;
@@ -253,14 +278,15 @@ KeyDecoder::KeyDecoder(bool utf8, std::vector<KeyString> key_strings) : utf8_(ut
 }
 
 std::optional<Answer> KeyDecoder::Next(std::deque<KeyEvent>& keys, Tail tail) {
-    const bool settle = tail == Tail::Settle;
-    Parser parser(settle, utf8_, key_strings_, terminal_);
+    Parser parser(tail, utf8_, key_strings_, terminal_);
     std::optional<Answer> answer;
-    for (bool decoded = false; !decoded;) {
+    bool decoded = false;
+    while (!decoded) {
         if (skipping_ != Skipping::Nothing) {
             SkipTail();
             if (skipping_ != Skipping::Nothing) {
-                if (!settle) break;
+                const bool report = skipping_ == Skipping::ReportTail || skipping_ == Skipping::AnswerString;
+                if (tail == Tail::Wait || (tail == Tail::Timeout && report)) break;
                 // A timeout, or the end of input, also ends what was passed over.
                 skipping_ = Skipping::Nothing;
             }
@@ -277,15 +303,16 @@ std::optional<Answer> KeyDecoder::Next(std::deque<KeyEvent>& keys, Tail tail) {
         }
         decoded = step.event || step.answer;
     }
+    // What the time limit left is a report, which waits on for its bytes.
+    if (tail == Tail::Timeout && !decoded) timed_out_ = true;
     Compact();
     return answer;
 }
 
 void KeyDecoder::SkipTail() {
     const std::string_view rest = std::string_view(buffer_).substr(read_);
-    const Skipped skipped = skipping_ == Skipping::SequenceTail
-                                ? SkipSequenceTail(rest)
-                                : SkipStringBody(rest, skipping_ == Skipping::OscString);
+    const bool tail = skipping_ == Skipping::SequenceTail || skipping_ == Skipping::ReportTail;
+    const Skipped skipped = tail ? SkipSequenceTail(rest) : SkipStringBody(rest, skipping_ == Skipping::OscString);
     read_ += skipped.length;
     if (skipped.ended) skipping_ = Skipping::Nothing;
 }

@@ -33,12 +33,16 @@ public:
     // single byte is Enter, Tab, Backspace or Ctrl-C, whatever an entry says.
     explicit KeyDecoder(bool utf8 = true, std::vector<KeyString> key_strings = {});
 
-    void Feed(std::string_view bytes) { buffer_.append(bytes); }
+    void Feed(std::string_view bytes) {
+        buffer_.append(bytes);
+        timed_out_ = false;
+    }
 
     // What to do with an unfinished sequence at the end of the bytes: wait
-    // for the rest, or settle it because no more bytes are coming for now
-    // (the time limit ran out, or the input ended).
-    enum class Tail { Wait, Settle };
+    // for the rest; settle what may begin a key, because the time limit ran
+    // out (a report or an answer that no key begins like waits on, however
+    // slowly its rest comes); or settle it all, because the input ended.
+    enum class Tail { Wait, Timeout, Settle };
 
     // Decodes up to the next key or answer: the keys go to the end of
     // `keys` (a key of the keyboard protocol may bring its text as more
@@ -46,16 +50,21 @@ public:
     // An ESC that begins no known sequence is the Esc key, and the bytes
     // after it are keys of their own. A settled tail gives what it can: a
     // lone ESC is the Esc key, a cut escape sequence or string is dropped, a
-    // cut UTF-8 character is not in the code page. Unknown sequences, mouse
-    // reports and the strings terminals send (OSC, DCS, APC, PM, SOS) are
-    // consumed whole and give nothing, but for the release of the first
-    // button in an SGR report: a click at the window's row and column. The
-    // answers to the cursor position, keyboard protocol, mode and cursor
-    // style questions are answers, asked for or not.
+    // cut UTF-8 character is not in the code page. A report or an answer
+    // longer than any key's sequence is dropped whole, however slowly it
+    // comes. Unknown sequences, mouse reports and the strings terminals send
+    // (OSC, DCS, APC, PM, SOS) are consumed whole and give nothing, but for
+    // the release of the first button in an SGR report: a click at the
+    // window's row and column. The answers to the cursor position, keyboard
+    // protocol, mode and cursor style questions are answers, asked for or
+    // not, where they are within what the question allows.
     std::optional<Answer> Next(std::deque<KeyEvent>& keys, Tail tail = Tail::Wait);
 
     // Bytes are waiting that do not yet make an event.
     bool HasPartial() const { return read_ < buffer_.size() || skipping_ != Skipping::Nothing; }
+    // Bytes are waiting that the time limit would settle: none but a report
+    // is left once it has run out.
+    bool AwaitsTimeout() const { return HasPartial() && !timed_out_; }
 
     // The question whose answer is a cursor position report.
     static constexpr std::string_view kCursorPositionQuestion = "\x1b[6n";
@@ -70,6 +79,7 @@ public:
         buffer_.clear();
         read_ = 0;
         skipping_ = Skipping::Nothing;
+        timed_out_ = false;
     }
 
     using Skipping = vt::Skipping;
@@ -87,6 +97,7 @@ private:
     std::string buffer_;
     std::size_t read_ = 0;  // bytes of buffer_ already decoded
     Skipping skipping_ = Skipping::Nothing;
+    bool timed_out_ = false;  // since the last bytes came
     Terminal terminal_;
     bool utf8_;
     std::vector<KeyString> key_strings_;

@@ -56,6 +56,10 @@ Sequence ScanSequence(std::string_view bytes, std::size_t start) {
     return {Sequence::End::Unfinished, limit, {}, 0};
 }
 
+bool BeginsReport(std::string_view bytes) {
+    return bytes.size() > 2 && At(bytes, 0) == kEscape && At(bytes, 1) == '[' && IsMarker(At(bytes, 2));
+}
+
 Parameters::Parameters(std::string_view body) {
     if (!body.empty() && IsMarker(At(body, 0))) {
         marker_ = body[0];
@@ -120,14 +124,17 @@ Skipped SkipSequenceTail(std::string_view bytes) {
 }
 
 // As in terminals, an ESC that does not begin ST cuts the string short and
-// starts a sequence of its own (a key, or the Esc key pressed to get out).
+// starts a sequence of its own (a key, or the Esc key pressed to get out);
+// one more ESC starts it afresh.
 Skipped SkipStringBody(std::string_view bytes, bool osc) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char b = At(bytes, i);
         if (b == kOscTerminator && osc) return {i + 1, true};
         if (b != kEscape) continue;
         if (i + 1 == bytes.size()) return {i, false};
-        return {At(bytes, i + 1) == '\\' ? i + 2 : i, true};
+        const unsigned char next = At(bytes, i + 1);
+        if (next == '\\') return {i + 2, true};
+        return {next == kEscape ? i + 1 : i, true};
     }
     return {bytes.size(), false};
 }

@@ -27,6 +27,9 @@ struct Sequence {
 // Parameter and intermediate bytes from `start` up to a final byte.
 Sequence ScanSequence(std::string_view bytes, std::size_t start);
 
+// CSI and a private marker: mouse reports and answers begin so, no key does.
+bool BeginsReport(std::string_view bytes);
+
 // A body's parameters: fields split by ';', each of values split by ':',
 // after an optional private marker (one of < = > ?) and before the
 // intermediate bytes. A value left out is 0.
@@ -73,7 +76,9 @@ private:
 enum class Skipping : std::uint8_t {
     Nothing,
     SequenceTail,  // an over-long escape sequence, up to its final byte
+    ReportTail,    // the same of a report, across timeouts
     String,        // DCS, APC, PM or SOS, up to ST (ESC \)
+    AnswerString,  // the rest of a DCS answer that broke its form, across timeouts
     OscString,     // OSC, up to ST or BEL
 };
 

@@ -192,7 +192,8 @@ bool VtPort::TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail) {
 // A sequence that has begun waits a short while for the rest of its bytes,
 // then counts as complete: that is how a lone Esc is told from one. Where
 // every key comes as an escape code, an ESC is never a key of its own, and
-// a sequence waits for its rest however slow the link.
+// a sequence waits for its rest however slow the link; so does a report
+// anywhere, which no key begins like.
 Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (bool first = true;; first = false) {
@@ -202,12 +203,12 @@ Result VtPort::NextKey(KeyEvent& key, int timeout_ms) {
         if (ended_) return TakeDecoded(key, KeyDecoder::Tail::Settle) ? Result{} : Result{Outcome::Ended, {}};
         const int left = Left(deadline, timeout_ms);
         if (left == 0 && !first) return {Outcome::Timeout, {}};
-        const bool settles = decoder_.HasPartial() && !modes_.KeysUnambiguous();
+        const bool settles = decoder_.AwaitsTimeout() && !modes_.KeysUnambiguous();
         constexpr int kSequence = KeyDecoder::kSequenceTimeoutMs;
         const int wait = settles && (left < 0 || left >= kSequence) ? kSequence : left;
         bool got_input = false;
         if (Result filled = Fill(wait, got_input); filled.outcome != Outcome::Done) return filled;
-        if (!got_input && settles && wait == kSequence && TakeDecoded(key, KeyDecoder::Tail::Settle)) return {};
+        if (!got_input && settles && wait == kSequence && TakeDecoded(key, KeyDecoder::Tail::Timeout)) return {};
     }
 }
 

@@ -63,7 +63,7 @@ std::wstring FoundOnPath(const std::wstring& name, const std::wstring& path) {
 
 Interpreter FindInterpreter() {
     const std::optional<std::wstring> comspec = Variable(L"COMSPEC");
-    if (!comspec) return {L"cmd.exe", SystemInterpreter()};
+    if (!comspec || comspec->empty()) return {L"cmd.exe", SystemInterpreter()};  // set but empty, as if unset
     const std::wstring named = Unquoted(*comspec);
     if (HasFolder(named)) return {named, named};
     return {named, FoundOnPath(named, Variable(L"PATH").value_or(L""))};

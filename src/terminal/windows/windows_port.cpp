@@ -71,8 +71,13 @@ void WindowsPort::EnterRawMode() {
     SetConsoleMode(out_, raw_output_mode_);
 }
 
+// Without ENABLE_EXTENDED_FLAGS the console did not say whether quick edit
+// was on, and putting that mode back would leave it as the menu had it, off:
+// it is given back on, as Windows has it by default.
 void WindowsPort::RestoreModes() {
-    SetConsoleMode(in_, found_input_mode_);
+    const bool untold = mouse_ && (found_input_mode_ & ENABLE_EXTENDED_FLAGS) == 0;
+    SetConsoleMode(in_,
+                   untold ? found_input_mode_ | ENABLE_EXTENDED_FLAGS | ENABLE_QUICK_EDIT_MODE : found_input_mode_);
     SetConsoleMode(out_, found_output_mode_);
 }
 

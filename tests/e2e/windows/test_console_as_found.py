@@ -1,7 +1,7 @@
 """The console as obmenu.exe found it, read through the console itself (the
 console probe looks at it, and reports it before and after): its size after
-a tool changed it and at the end, its colours and its code pages; a console
-smaller than the screen shows the cursor."""
+a tool changed it and at the end, its colours, its title and its code
+pages; a console smaller than the screen shows the cursor."""
 import os
 import unittest
 
@@ -39,32 +39,40 @@ class ConsoleAsFoundTest(WineTestCase):
         with open(log) as lines:
             return [line.split() for line in lines if line.startswith("console ")]
 
+    def states(self, lines):
+        """Each report's sizes, attribute, code pages and title."""
+        return [(line.split()[:6], lines[i + 1]) for i, line in enumerate(lines)
+                if line.startswith("console ")]
+
     def test_what_a_tool_leaves_of_the_console_is_put_back_after_it_and_at_the_end(self):
-        # As `mode con cols=60 lines=20`, `color 4e` and `chcp 65001` leave it;
-        # the next tool reports the console. (The report: buffer, window,
-        # text attribute, input and output code pages.)
-        for change in (["size", "60", "20"], ["attribute", "4e"], ["codepage", "65001"]):
+        # As `mode con cols=60 lines=20`, `color 4e`, `chcp 65001` and
+        # `title Compiling` leave it; the next tool reports the console. (The
+        # report: buffer, window, text attribute, input and output code
+        # pages, title.)
+        for change in (["size", "60", "20"], ["attribute", "4e"], ["codepage", "65001"], ["title", "Compiling"]):
             with self.subTest(change=change):
                 self.tools.install("obcmdf", then=f'"{windows_path(CONSOLE_PROBE)}" {" ".join(change)}')
                 report = os.path.join(self.tools.dir, "report.log")
                 if os.path.exists(report):
                     os.remove(report)
                 self.tools.install("obdb", then=f'"{windows_path(CONSOLE_PROBE)}" report "{windows_path(report)}"')
-                pane, pid, log = self.start_in("size", "100", "30", "attribute", "1f", "codepage", "850")
+                pane, pid, log = self.start_in("size", "100", "30", "attribute", "1f", "codepage", "850", "title",
+                                               "Orvenbrook")
                 self.run_tool(pane, pid, "3")
                 pane.type("5")
                 self.wait_for_look(pid, shows("Enter the"), "the prompt")
                 pane.type("CUSTOMER", ("key", "Enter"))
-                after_tool = self.wait_for_file(report, "the report")[0].split()
+                after_tool = self.states(self.wait_for_file(report, "the report", lambda lines: len(lines) >= 2))[0]
                 self.wait_for_look(pid, shows(PAUSE), "the pause")
                 pane.type(" ")
                 self.wait_for_look(pid, shows(MENU_ITEM), "the menu again")
                 pane.type("x")
                 self.assertEqual(pane.wait_exit(), 0)
-                found, at_end = self.consoles(log)
-                self.assertEqual(found[:6], ["console", "100x30", "100x30", "1f", "850", "850"])
-                self.assertEqual(after_tool[:6], found[:6], "after the tool")
-                self.assertEqual(at_end[:6], found[:6], "at the end")
+                with open(log) as lines:
+                    found, at_end = self.states(lines.read().splitlines())
+                self.assertEqual(found, (["console", "100x30", "100x30", "1f", "850", "850"], "title Orvenbrook"))
+                self.assertEqual(after_tool, found, "after the tool")
+                self.assertEqual(at_end, found, "at the end")
                 pane.close()
 
     def test_a_console_smaller_than_the_screen_shows_what_is_typed(self):

@@ -1,6 +1,6 @@
 """What obmenu.exe hands the interpreter and the tools: each name as a batch
 file's %~1 and a program's C runtime read it, the interpreter's command line,
-COMSPEC unset, quoted or naming a folder with a blank, and the console's
+COMSPEC unset or empty, quoted or naming a folder with a blank, and the console's
 output mode after a tool; then --help, and a standard handle that is not the
 console."""
 import os
@@ -59,12 +59,16 @@ class InterpreterTest(WineTestCase):
                 self.assertEqual(self.tools.command_lines()[-1], f'"{shell}" /D /V:OFF /c compile PAYROLL')
 
     def test_without_comspec_the_systems_cmd_runs_not_one_in_the_current_folder(self):
+        # An empty COMSPEC counts as unset.
         self.tools.install_recorder("cmd")
-        pane = self.at_menu(probe=[os.path.join(self.tools.dir, "modes.log"), "unset", "COMSPEC"])
-        self.run_action(pane, "2", "PAYROLL")
-        self.back_to_menu(pane)
-        self.leave(pane)
-        self.assertEqual(self.tools.calls(), [["compile", "PAYROLL"]])
+        for without in (["unset", "COMSPEC"], ["set", "COMSPEC="]):
+            with self.subTest(without=without):
+                calls_before = len(self.tools.calls())
+                pane = self.at_menu(probe=[os.path.join(self.tools.dir, "modes.log"), *without])
+                self.run_action(pane, "2", "PAYROLL")
+                self.back_to_menu(pane)
+                self.leave(pane)
+                self.assertEqual(self.tools.calls()[calls_before:], [["compile", "PAYROLL"]])
 
     def test_a_comspec_without_a_folder_is_found_on_path_never_in_the_current_folder(self):
         # A cmd.exe in the current folder and in a folder that PATH names

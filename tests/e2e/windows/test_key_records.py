@@ -84,6 +84,30 @@ class KeyRecordTest(WineTestCase):
                 self.leave(pane)
                 self.assertEqual(input_modes()[-1], found, "the input mode not put back as found")
 
+    def test_quick_edit_the_console_did_not_tell_of_is_given_back_on(self):
+        # A mode set without its extended flags says nothing of quick edit:
+        # the tool and the shell after the menu get it on, as Windows starts
+        # a console. With --no-mouse the mode is as found.
+        log, in_tool = (os.path.join(self.tools.dir, name) for name in ("modes.log", "in-tool.log"))
+        self.tools.install("obcmdf", then=f'"{windows_path(CONSOLE_PROBE)}" input-mode "{windows_path(in_tool)}"')
+
+        def input_modes():
+            with open(log) as modes:
+                return [int(line.split()[1], 16) for line in modes if line.startswith("modes ")]
+
+        for args, given_back in [((), lambda found: found | EXTENDED_FLAGS | QUICK_EDIT),
+                                 (("--no-mouse",), lambda found: found)]:
+            with self.subTest(args=args):
+                pane = self.at_menu(probe=[log, "quick-edit-untold"], args=args)
+                found = input_modes()[0]
+                self.assertFalse(found & (EXTENDED_FLAGS | QUICK_EDIT), f"found {found:x}")
+                self.run_action(pane, "3")
+                with open(in_tool) as modes:
+                    self.assertEqual(int(modes.read().split()[-1], 16), given_back(found), "the tool's input mode")
+                self.back_to_menu(pane)
+                self.leave(pane)
+                self.assertEqual(input_modes()[-1], given_back(found), "the input mode at the end")
+
     def test_vt_input_left_on_by_an_earlier_program_is_off_while_the_menu_reads_keys(self):
         log = os.path.join(self.tools.dir, "modes.log")
 

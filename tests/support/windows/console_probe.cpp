@@ -12,14 +12,15 @@
 //   console_probe processed-output-off
 //     leaves the console's output without ENABLE_PROCESSED_OUTPUT, as a
 //     tool may.
-//   console_probe size COLUMNS ROWS | attribute HEX | codepage N
+//   console_probe size COLUMNS ROWS | attribute HEX | codepage N | title TEXT
 //     leaves the console's buffer and window that size (as `mode con`), its
-//     text attribute (as `color`) or its input and output code pages (as
-//     `chcp`) so, as a tool may.
+//     text attribute (as `color`), its input and output code pages (as
+//     `chcp`) or its title (as `title`) so, as a tool may.
 //   console_probe report LOG
 //     appends the console's state to LOG: "console BUFFER WINDOW ATTRIBUTE
 //     INPUT-CP OUTPUT-CP COLOURS", the sizes as COLUMNSxROWS, the attribute
-//     hex, COLOURS the attributes its window's cells have, hex, in order.
+//     hex, COLOURS the attributes its window's cells have, hex, in order;
+//     then "title TEXT".
 //   console_probe look PID LOG
 //     attaches to the console of process PID and writes to LOG what its
 //     window shows: "window LEFT TOP COLUMNS ROWS", "cursor COLUMN ROW
@@ -35,10 +36,13 @@
 //   console_probe end PID | alive PID
 //     ends process PID, as one may from outside; or ends with 0 when it
 //     runs, 1 when it has ended.
-//   console_probe run LOG [vt-input] [set NAME=VALUE] [unset NAME]
-//                 [size COLUMNS ROWS] [attribute HEX] [codepage N]
-//                 [stderr FILE]... -- PROGRAM [ARGUMENT...]
-//     leaves ENABLE_VIRTUAL_TERMINAL_INPUT on, as an earlier program may,
+//   console_probe run LOG [vt-input] [quick-edit-untold] [set NAME=VALUE]
+//                 [unset NAME] [size COLUMNS ROWS] [attribute HEX]
+//                 [codepage N] [title TEXT] [stderr FILE]... -- PROGRAM
+//                 [ARGUMENT...]
+//     leaves ENABLE_VIRTUAL_TERMINAL_INPUT on, as an earlier program may, or
+//     the input mode without ENABLE_EXTENDED_FLAGS (quick edit off), as a
+//     mode set without it tells nothing of quick edit,
 //     sets or removes environment variables, leaves the console so, runs
 //     PROGRAM in this console (its standard error to FILE) and ends with its
 //     status; LOG gets the console's state as "report" gives it, a line
@@ -201,6 +205,8 @@ bool SetAttribute(const wchar_t* hex) {
     return SetConsoleTextAttribute(ConsoleOutput(), static_cast<WORD>(std::wcstoul(hex, nullptr, 16)));
 }
 
+bool SetTitle(const wchar_t* text) { return SetConsoleTitleW(text); }
+
 bool SetCodePages(const wchar_t* number) {
     const auto page = static_cast<UINT>(std::wcstoul(number, nullptr, 10));
     return SetConsoleCP(page) && SetConsoleOutputCP(page);
@@ -222,7 +228,13 @@ void Report(std::FILE* log) {
     std::fprintf(log, "console %dx%d %dx%d %x %u %u", info.dwSize.X, info.dwSize.Y, window.Right - window.Left + 1,
                  window.Bottom - window.Top + 1, info.wAttributes, GetConsoleCP(), GetConsoleOutputCP());
     for (const WORD colour : colours) std::fprintf(log, " %x", colour);
-    std::fprintf(log, "\n");
+    std::wstring title(1024, L'\0');
+    title.resize(GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size())));
+    std::string title_text(title.size() * 3, '\0');
+    title_text.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, title.data(), static_cast<int>(title.size()), title_text.data(),
+                            static_cast<int>(title_text.size()), nullptr, nullptr)));
+    std::fprintf(log, "\ntitle %s\n", title_text.c_str());
     std::fflush(log);
 }
 
@@ -321,6 +333,13 @@ int Run(int count, wchar_t** arguments) {
             DWORD mode = 0;
             GetConsoleMode(input, &mode);
             SetConsoleMode(input, mode | ENABLE_VIRTUAL_TERMINAL_INPUT);
+        } else if (option == L"quick-edit-untold") {
+            DWORD mode = 0;
+            GetConsoleMode(input, &mode);
+            SetConsoleMode(input, ENABLE_EXTENDED_FLAGS | (mode & ~DWORD{ENABLE_QUICK_EDIT_MODE}));
+            SetConsoleMode(input, mode & ~DWORD{ENABLE_EXTENDED_FLAGS | ENABLE_QUICK_EDIT_MODE});
+        } else if (option == L"title" && has_value) {
+            if (!SetTitle(arguments[++i])) return 2;
         } else if (option == L"size" && i + 2 < count) {
             if (!SetSize(arguments[i + 1], arguments[i + 2])) return 2;
             i += 2;
@@ -385,6 +404,7 @@ int wmain(int argc, wchar_t** argv) {
     if (verb == L"size" && argc == 4) return SetSize(argv[2], argv[3]) ? 0 : 2;
     if (verb == L"attribute" && argc == 3) return SetAttribute(argv[2]) ? 0 : 2;
     if (verb == L"codepage" && argc == 3) return SetCodePages(argv[2]) ? 0 : 2;
+    if (verb == L"title" && argc == 3) return SetTitle(argv[2]) ? 0 : 2;
     if (verb == L"report" && argc == 3) return ReportTo(argv[2]);
     if (verb == L"linger" && argc == 3) return Linger(argv[2]);
     if (verb == L"start" && argc >= 5) return Start(argc - 2, argv + 2);
@@ -394,8 +414,8 @@ int wmain(int argc, wchar_t** argv) {
     if (verb == L"run") return Run(argc - 2, argv + 2);
     std::fputs(
         "usage: console_probe keys KEY... | input-mode LOG | processed-output-off | size COLUMNS ROWS | attribute HEX |"
-        " codepage N | report LOG | linger FILE | start HOW FILE PROGRAM... | end PID | alive PID | look PID LOG | run "
-        "LOG [OPTION]... -- "
+        " codepage N | title TEXT | report LOG | linger FILE | start HOW FILE PROGRAM... | end PID | alive PID | look "
+        "PID LOG | run LOG [OPTION]... -- "
         "PROGRAM...\n",
         stderr);
     return 2;

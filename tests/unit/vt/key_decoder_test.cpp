@@ -238,6 +238,7 @@ const DecodeCase kReports[] = {
     {"StringCutByAKey", "\x1b]11;rgb:00\x1b[Ax", {Key(KeyCode::Up), Char('x')}},
     {"StringCutByEscapeThenLetter", "\x1b]0;t\x1bxq", {kEsc, Char('x'), Char('q')}},
     {"StringCutByTheEscKey", "\x1b]11;rgb:00\x1b", {kEsc}},
+    {"StringCutByTwoEscapes", "\x1b]0;t\x1b\x1b[Ax", {Key(KeyCode::Up), Char('x')}},
     {"EscapeBeforeAString", "\x1b\x1b]0;t\x07x", {kEsc, Char('x')}},
     {"OscIntroducerAtEnd", "\x1b]", {}},
     {"DcsIntroducerAtEnd", "\x1bP", {}},
@@ -313,10 +314,10 @@ TEST(KeyDecoderWaiting, EscapeSplitAcrossReadsStillMakesTheKey) {
 TEST(KeyDecoderWaiting, TimeoutSettlesWhatCameBefore) {
     KeyDecoder decoder;
     decoder.Feed("\x1b");
-    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), Decoded(kEsc));
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), Decoded(kEsc));
     decoder.Feed("x\x1b[1;5");
-    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), Decoded(Char('x')));
-    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), Decoded(Char('x')));
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), std::nullopt);
     EXPECT_FALSE(decoder.HasPartial());
     // The rest of the cut sequence arrives late and counts as typed.
     decoder.Feed("A");
@@ -330,7 +331,7 @@ TEST(KeyDecoderWaiting, RunawayTailIsDroppedAcrossReadsUntilTimeout) {
     decoder.Feed("2;3");
     EXPECT_EQ(DecodeOne(decoder), std::nullopt);
     EXPECT_TRUE(decoder.HasPartial());
-    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), std::nullopt);
     EXPECT_FALSE(decoder.HasPartial());
     decoder.Feed("4");
     EXPECT_EQ(DecodeOne(decoder), Decoded(Char('4')));
@@ -345,10 +346,109 @@ TEST(KeyDecoderWaiting, NeverEndingStringIsDroppedAtThePause) {
         ASSERT_EQ(DecodeOne(decoder), std::nullopt);
         ASSERT_TRUE(decoder.HasPartial());
     }
-    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Settle), std::nullopt);
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), std::nullopt);
     EXPECT_FALSE(decoder.HasPartial());
     decoder.Feed("3");
     EXPECT_EQ(DecodeOne(decoder), Decoded(Char('3')));
+}
+
+// No key begins as a mouse report or an answer does: once their introducer
+// is in, they wait for the rest however slowly it comes, the time limit
+// running out between every two bytes, and make what they make at once.
+struct SlowReport {
+    std::string name;
+    std::string bytes;
+    std::size_t head;  // the bytes that tell it from a key
+};
+
+std::ostream& operator<<(std::ostream& out, const SlowReport& report) { return out << report.name; }
+
+class SlowReportTest : public testing::TestWithParam<SlowReport> {};
+
+TEST_P(SlowReportTest, WaitsForItsRestPastTheTimeLimit) {
+    const SlowReport& report = GetParam();
+    KeyDecoder all_at_once;
+    all_at_once.Feed(report.bytes + "x");
+    const std::vector<Decoded> expected = Settle(all_at_once);
+    ASSERT_EQ(expected.back(), Decoded(Char('x')));
+
+    KeyDecoder decoder;
+    decoder.Feed(report.bytes.substr(0, report.head));
+    std::vector<Decoded> events = Settle(decoder);  // the input ended: dropped
+    EXPECT_TRUE(events.empty());
+    decoder.Feed(report.bytes.substr(0, report.head));
+    for (std::size_t at = report.head; at <= report.bytes.size(); ++at) {
+        events = Drain(decoder, std::move(events));
+        while (DecodeNext(decoder, KeyDecoder::Tail::Timeout, events)) {
+        }
+        EXPECT_FALSE(decoder.AwaitsTimeout());
+        decoder.Feed(at < report.bytes.size() ? report.bytes.substr(at, 1) : "x");
+        EXPECT_TRUE(decoder.HasPartial() || at == report.bytes.size());
+    }
+    EXPECT_EQ(Drain(decoder, std::move(events)), expected);
+    EXPECT_FALSE(decoder.HasPartial());
+}
+
+std::string RunawayReport() { return "\x1b[<" + std::string(100, '1') + ";2;3m"; }
+
+const SlowReport kSlowReports[] = {
+    {"ClickReleased", "\x1b[<0;20;21m", 3},        {"ButtonPressed", "\x1b[<0;20;21M", 3},
+    {"KeyboardProtocolAnswer", "\x1b[?1u", 3},     {"ModeAnswer", "\x1b[?2026;2$y", 3},
+    {"DeviceAttributes", "\x1b[?62;22c", 3},       {"SecondaryDeviceAttributes", "\x1b[>41;390;0c", 3},
+    {"CursorStyleAnswer", "\x1bP1$r2 q\x1b\\", 4}, {"CursorStyleNotUnderstood", "\x1bP0$r\x1b\\", 4},
+    {"OtherSetting", "\x1bP1$r0;1m\x1b\\", 4},     {"CursorStyleTooLong", "\x1bP1$r12345 q\x1b\\", 4},
+    {"RunawayReport", RunawayReport(), 3},
+};
+INSTANTIATE_TEST_SUITE_P(Reports, SlowReportTest, testing::ValuesIn(kSlowReports),
+                         [](const testing::TestParamInfo<SlowReport>& info) { return info.param.name; });
+
+// A lone ESC, or ESC [, may be a key's start: past the time limit it is,
+// and what comes after is typed, as before any report.
+TEST(KeyDecoderWaiting, AmbiguousStartOfAReportSettlesAtTheTimeLimit) {
+    KeyDecoder decoder;
+    decoder.Feed("\x1b");
+    EXPECT_EQ(Settle(decoder), std::vector<Decoded>{kEsc});
+    decoder.Feed("[<0;");
+    EXPECT_EQ(Drain(decoder), Text("[<0;"));
+    decoder.Feed("\x1b[");
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), std::nullopt);
+    EXPECT_FALSE(decoder.HasPartial());
+    decoder.Feed("<1m");
+    EXPECT_EQ(Drain(decoder), Text("<1m"));
+}
+
+// A key that comes while an answer waits past the time limit, cut before
+// ST or not, cuts it and is itself.
+TEST(KeyDecoderWaiting, KeyCutsAWaitingAnswer) {
+    for (const std::string cut : {"\x1bP1$r2 q\x1b", "\x1bP1$r2", "\x1bP1$r0;1m\x1b", "\x1b[<0;2"}) {
+        SCOPED_TRACE(cut);
+        KeyDecoder decoder;
+        decoder.Feed(cut);
+        EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), std::nullopt);
+        EXPECT_TRUE(decoder.HasPartial());
+        for (const char byte : std::string_view("\x1b[A")) {
+            decoder.Feed(std::string(1, byte));
+            EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Wait),
+                      byte == 'A' ? std::optional(Decoded(Key(KeyCode::Up))) : std::nullopt);
+        }
+        EXPECT_FALSE(decoder.HasPartial());
+    }
+}
+
+// Past the time limit a report waits for bytes, not for the limit again;
+// the end of input drops it.
+TEST(KeyDecoderWaiting, WaitingReportAwaitsNoTimeout) {
+    KeyDecoder decoder;
+    decoder.Feed("a\x1b[<0;2");
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), Decoded(Char('a')));
+    EXPECT_TRUE(decoder.AwaitsTimeout());
+    EXPECT_EQ(DecodeOne(decoder, KeyDecoder::Tail::Timeout), std::nullopt);
+    EXPECT_TRUE(decoder.HasPartial());
+    EXPECT_FALSE(decoder.AwaitsTimeout());
+    decoder.Feed("0;");
+    EXPECT_TRUE(decoder.AwaitsTimeout());
+    EXPECT_EQ(Settle(decoder), std::vector<Decoded>{});
+    EXPECT_FALSE(decoder.HasPartial());
 }
 
 // At row 1 a report is xterm's modified F3 too: there it is taken for the

@@ -167,6 +167,22 @@ TEST(VtPortTest, AnAnswerAfterTheCursorReportSwitchesNothing) {
     }
 }
 
+// Flags beyond the keyboard protocol's are no answer: nothing is pushed, and
+// none of them set for the shell after a tool.
+TEST(VtPortTest, AKeyboardAnswerBeyondTheProtocolsFlagsIsNone) {
+    FakeTerminal terminal;
+    VtPort& port = terminal.Port();
+    terminal.interactive = true;
+    const Frame frame = RowFrame('A');
+    port.Show(frame);
+    terminal.Type("\x1b[?9999999999u" + std::string(kNoRepeats));
+    port.Run("obcmdf", {});
+    const Frame next = RowFrame('B');
+    port.Show(next);
+    EXPECT_EQ(Count(terminal.output, kKeyboardPush), 0u) << terminal.output;
+    EXPECT_EQ(Count(terminal.output, "\x1b[="), 0u) << terminal.output;
+}
+
 // A cursor report that comes after the probe's answer says nothing of REP.
 TEST(VtPortTest, ALateCursorReportLeavesRepAsTheProbeFoundIt) {
     FakeTerminal terminal;
@@ -241,8 +257,8 @@ TEST(VtPortTest, TheCursorShapeFoundIsPutBack) {
         std::string_view answer;
         std::string_view shape;
     };
-    for (const Case& c :
-         {Case{"\x1bP1$r2 q\x1b\\", "\x1b[2 q"}, Case{"\x1bP0$r\x1b\\", "\x1b[0 q"}, Case{"", "\x1b[0 q"}}) {
+    for (const Case& c : {Case{"\x1bP1$r2 q\x1b\\", "\x1b[2 q"}, Case{"\x1bP0$r\x1b\\", "\x1b[0 q"},
+                          Case{"", "\x1b[0 q"}, Case{"\x1bP1$r999 q\x1b\\", "\x1b[0 q"}}) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.answer)));
         FakeTerminal terminal;
         VtPort& port = terminal.Port();
