@@ -58,95 +58,64 @@ Painter::Painter(const Canvas& canvas, const CellSet& changed, Pen pen, Position
       position_(position),
       out_(out) {}
 
-int Painter::NextToPaint(int row, int column, std::optional<std::uint8_t> attr) const {
-    const Columns& changed = changed_.Row(row);
-    const int next = attr ? (changed & in_attribute_[slot_[*attr]].Row(row)).Next(column) : changed.Next(column);
-    return std::min(next, columns_);
-}
-
-// The colours for the next round: the pen's while cells in them are left,
-// else those of the first cell left.
-std::optional<std::uint8_t> Painter::NextPen() const {
-    if (pen_.known && slot_[pen_.attr] >= 0)
-        for (int row = 0; row < rows_; ++row)
-            if (!(changed_.Row(row) & in_attribute_[slot_[pen_.attr]].Row(row)).Empty()) return pen_.attr;
-    const int row = changed_.NextRow(0);
-    if (row == kRows) return std::nullopt;
-    return At(row, changed_.Row(row).Next(0)).attr;
-}
-
-void Painter::PaintColourByColour() {
-    slot_.fill(-1);
-    in_attribute_.clear();
-    for (int row = changed_.NextRow(0); row < kRows; row = changed_.NextRow(row + 1)) {
-        const Columns& changed = changed_.Row(row);
-        for (int column = changed.Next(0); column < kColumns; column = changed.Next(column + 1)) {
-            std::int16_t& slot = slot_[At(row, column).attr];
-            if (slot < 0) {
-                slot = static_cast<std::int16_t>(in_attribute_.size());
-                in_attribute_.emplace_back();
-            }
-            in_attribute_[static_cast<std::size_t>(slot)].Add(row, column);
-        }
+// Row by row, but for a row's last glyphs where their colours differ from
+// those before them and from those the next row starts with: they would
+// cost two colour changes there, and are painted after the rows, such as a
+// box's shadow down its right side in one colour change.
+void Painter::PaintAll() {
+    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1)) {
+        const int later = PaintedLater(row);
+        const int first = FirstBelowCursor(row, later);
+        if (first < later) PaintColumns(row, first, later);
+        PaintColumns(row, 0, std::min(first, later));
     }
-    while (const auto pen = NextPen()) PaintRows(pen);
+    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1))
+        for (int column = NextToPaint(row, 0); column < columns_; column = NextToPaint(row, column))
+            column = PaintRun(row, column);
 }
 
-void Painter::PaintRows(std::optional<std::uint8_t> attr) {
-    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1)) PaintRow(row, attr);
+void Painter::PaintColumns(int row, int from, int to) {
+    for (int column = NextToPaint(row, from); column < to; column = NextToPaint(row, column))
+        column = PaintRun(row, column);
 }
 
-// A row may start just below where the row above left the cursor and come
-// back for its first cells last, where that is shorter, such as a box's
-// right side painted on the way down.
-void Painter::PaintRow(int row, std::optional<std::uint8_t> attr) {
-    const int start = StartNearCursor(row, attr);
-    if (start >= columns_ || start == NextToPaint(row, 0, attr)) return PaintColumns(row, 0, columns_, attr);
-    const State before = Saved();
-    PaintColumns(row, 0, columns_, attr);
-    const std::size_t in_order = RowLength(before.bytes, row, attr);
-    const State after = Saved();
-    row_tried_.assign(out_, before.bytes);
-    Restore(before);
-    PaintColumns(row, start, columns_, attr);
-    PaintColumns(row, 0, start, attr);
-    if (RowLength(before.bytes, row, attr) < in_order) return;
-    Restore(before);
-    out_ += row_tried_;
-    Restore(after);
+// A row's last glyphs right below the last one written, after blanks that
+// would be erased: painted first, they spare a move down and back and one
+// past the erased blanks, such as a box's right side.
+int Painter::FirstBelowCursor(int row, int end) const {
+    const Columns& changed = changed_.Row(row);
+    const int last = changed.Previous(end);
+    const int column = position_.column - 1;
+    if (!position_.known || position_.pending || position_.row != row - 1 || column <= 0 || column > last ||
+        !changed.Has(column) || changed.Previous(column) < 0 || !Blank(At(row, column - 1)) || Blank(At(row, column)))
+        return end;
+    const int start = NextToPaint(row, 0);
+    if (!pen_.known || pen_.attr != At(row, start).attr || At(row, column).attr != pen_.attr) return end;
+    int past = column - 1;
+    while (past > start && changed.Has(past - 1) && Blank(At(row, past - 1))) --past;
+    const int in_order = MoveLength(position_, row, start) + CountedLength(column - past);
+    const int below_first = MoveLength(position_, row, column) + MoveLength(After(row, last), row, start);
+    return below_first < in_order ? column : end;
 }
 
-// The runs that begin from `from` up to `to`.
-void Painter::PaintColumns(int row, int from, int to, std::optional<std::uint8_t> attr) {
-    for (int column = NextToPaint(row, from, attr); column < to; column = NextToPaint(row, column, attr))
-        column = PaintRun(row, column, attr);
-}
-
-int Painter::StartNearCursor(int row, std::optional<std::uint8_t> attr) const {
-    if (!position_.known || position_.pending || position_.row >= row) return columns_;
-    return NextToPaint(row, std::max(position_.column - 1, 0), attr);
-}
-
-std::size_t Painter::RowLength(std::size_t start, int row, std::optional<std::uint8_t> attr) const {
-    std::size_t length = WireLength(std::string_view(out_).substr(start), canvas_.capabilities.row_start);
-    for (int next = row + 1; next < rows_; ++next)
-        if (const int column = NextToPaint(next, 0, attr); column < columns_)
-            return length + static_cast<std::size_t>(MoveLength(position_, next, column));
-    return length;
-}
-
-void Painter::Restore(const State& state) {
-    changed_ = state.changed;
-    pen_ = state.pen;
-    position_ = state.position;
-    wandered_ = state.wandered;
-    out_.resize(state.bytes);
+int Painter::PaintedLater(int row) const {
+    const Columns& changed = changed_.Row(row);
+    const int last = changed.Previous(columns_);
+    if (last < 0 || Blank(At(row, last))) return columns_;
+    const std::uint8_t attr = At(row, last).attr;
+    int first = last;
+    while (first > 0 && changed.Has(first - 1) && At(row, first - 1).attr == attr) --first;
+    const int before = changed.Previous(first);
+    if (before < 0 || At(row, before).attr == attr) return columns_;
+    const int next = changed_.NextRow(row + 1);
+    if (next >= rows_ || At(next, NextToPaint(next, 0)).attr == attr) return columns_;
+    return first;
 }
 
 // Paints the cells from `column` on that look like the one there, as far as
 // the last of them that needs it, in the shortest of the ways the terminal
 // allows; returns the column after them.
-int Painter::PaintRun(int row, int column, std::optional<std::uint8_t> attr) {
+int Painter::PaintRun(int row, int column) {
     const Cell cell = At(row, column);
     const bool blank = Blank(cell);
     int alike = column + 1;  // the end of the cells that look the same
@@ -154,7 +123,7 @@ int Painter::PaintRun(int row, int column, std::optional<std::uint8_t> attr) {
     for (; alike < columns_ && Painted(row, alike) && Alike(At(row, alike), cell); ++alike)
         if (changed_.Has(row, alike)) end = alike + 1;
     const int count = end - column;
-    const int next = NextToPaint(row, end, attr);
+    const int next = NextToPaint(row, end);
 
     MoveTo(row, column);
     const Cell& following = At(row, std::min(next, kColumns - 1));
@@ -344,11 +313,6 @@ void SetPen(Pen& pen, std::uint8_t attr, const Capabilities& capabilities, std::
     }
     sgr.End();
     pen = {true, attr};
-}
-
-std::size_t WireLength(std::string_view bytes, RowStart row_start) {
-    if (row_start != RowStart::LineFeed) return bytes.size();
-    return bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
 // For blanks: the pen's foreground and blink stay as they are.
