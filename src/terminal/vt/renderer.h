@@ -2,9 +2,10 @@
 // Frame -> terminal bytes: only the cells that differ from what was last
 // sent, in runs, with cursor motion and colour changes only where needed.
 //
-// The ways it saves bytes, each where it is shorter than the plain way;
-// what each is worth on a session, bytes and time, the bench measures
-// where a terminal may go without it (scripts/bench, its cpu section).
+// The ways it saves bytes, each taken where it is shorter than the plain
+// way and decided from the cells at hand, never by painting twice. What
+// REP, ECH and erasing at all are worth on a session, in bytes and in time,
+// the bench measures with and without them (scripts/bench, cpu section).
 //
 //   REP: a glyph, then "that again n times"                      painter.cpp
 //   erasing blanks: ECH, EL to the row's end, ED below           painter.cpp
