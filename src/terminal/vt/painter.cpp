@@ -58,30 +58,29 @@ Painter::Painter(const Canvas& canvas, const CellSet& changed, Pen pen, Position
       position_(position),
       out_(out) {}
 
-// Row by row, but for a row's last glyphs where their colours differ from
-// those before them and from those the next row starts with: they would
-// cost two colour changes there, and are painted after the rows, such as a
-// box's shadow down its right side in one colour change.
+// Row by row from the top, each row's runs from left to right, but for a
+// row's end that costs less out of that order: glyphs in colours of their
+// own wait until after the rows, and glyphs right below the cursor go first.
 void Painter::PaintAll() {
     for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1)) {
         const int later = PaintedLater(row);
         const int first = FirstBelowCursor(row, later);
-        if (first < later) PaintColumns(row, first, later);
-        PaintColumns(row, 0, std::min(first, later));
+        PaintColumns(row, first, later);
+        PaintColumns(row, 0, first);
     }
-    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1))
-        for (int column = NextToPaint(row, 0); column < columns_; column = NextToPaint(row, column))
-            column = PaintRun(row, column);
+    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1)) PaintColumns(row, 0, columns_);
 }
 
+// The runs that begin from `from` up to `to`.
 void Painter::PaintColumns(int row, int from, int to) {
     for (int column = NextToPaint(row, from); column < to; column = NextToPaint(row, column))
         column = PaintRun(row, column);
 }
 
 // A row's last glyphs right below the last one written, after blanks that
-// would be erased: painted first, they spare a move down and back and one
-// past the erased blanks, such as a box's right side.
+// are erased, in the pen's colours as the row's first cell is: painted
+// first, they spare the move past the erased blanks, where that is more
+// than the move back to the row's start costs, such as a box's right side.
 int Painter::FirstBelowCursor(int row, int end) const {
     const Columns& changed = changed_.Row(row);
     const int last = changed.Previous(end);
@@ -98,6 +97,10 @@ int Painter::FirstBelowCursor(int row, int end) const {
     return below_first < in_order ? column : end;
 }
 
+// A row's last glyphs in colours other than those of the cell before them
+// and of the next row's first: painted after the rows, they spare two
+// colour changes on the row, such as a box's shadow down its right side,
+// painted in one colour change.
 int Painter::PaintedLater(int row) const {
     const Columns& changed = changed_.Row(row);
     const int last = changed.Previous(columns_);

@@ -39,6 +39,7 @@ public:
     // Paints the cells in `changed`, from the pen and cursor the terminal has.
     Painter(const Canvas& canvas, const CellSet& changed, Pen pen, Position position, std::string& out);
 
+    // Paints them all, and leaves the cursor after the last.
     void PaintAll();
     void MoveTo(int row, int column);
 
@@ -69,6 +70,7 @@ private:
     int NextToPaint(int row, int column) const { return std::min(changed_.Row(row).Next(column), columns_); }
     void PaintColumns(int row, int from, int to);
     // Where the row's cells painted first, up to `end`, begin; `end` if none.
+    // They follow their row's first cell in pen and colours.
     int FirstBelowCursor(int row, int end) const;
     // Where the row's cells painted after the rows begin; columns_ if none.
     int PaintedLater(int row) const;
