@@ -208,22 +208,28 @@ void Painter::Paint(Way way, const Run& run) {
 // still to be painted, to the end of a later run of blanks in the same
 // colours that would be erased on its own, or to the terminal's right edge
 // where nothing after is left as it is.
-Painter::Reach Painter::EraseReach(int row, int end, const Cell& blank) {
-    const Columns& alike = AlikeIn(row, blank);
+Painter::Reach Painter::EraseReach(int row, int end, const Cell& blank) const {
     const Columns& changed = changed_.Row(row);
-    const int stop = (alike | changed).NextAbsent(end);
+    const auto alike = [&](int column) { return Painted(row, column) && Alike(At(row, column), blank); };
     Reach reach{end, 0};
     int spared = 0;
-    for (int first = alike.Next(end); first < stop;) {
-        const int after = alike.NextAbsent(first);
-        const int length = after - first;
-        if (changed.Next(first) < after) spared += Spared(row, first, length, blank);
+    int column = end;
+    while (column < columns_) {
+        if (!alike(column)) {
+            if (!changed.Has(column)) break;  // shown as it is: the erase stops short of it
+            ++column;
+            continue;
+        }
+        const int first = column;
+        bool needed = false;
+        for (; column < columns_ && alike(column); ++column) needed = needed || changed.Has(column);
+        const int length = column - first;
+        if (needed) spared += Spared(row, first, length, blank);
         // On their own they would cost an erase and a move past them.
-        if (2 * CountedLength(length) < length) reach = {after, spared};
-        first = alike.Next(after);
+        if (2 * CountedLength(length) < length) reach = {column, spared};
     }
     // Never beyond the 80 columns: what lies there is not ours.
-    return stop == canvas_.size.columns ? Reach{stop, spared} : reach;
+    return column == canvas_.size.columns ? Reach{column, spared} : reach;
 }
 
 // What an erase spares a later run of blanks like its own that it covers
@@ -238,18 +244,6 @@ int Painter::Spared(int row, int first, int length, const Cell& blank) const {
     const int past =
         recoloured || length > kLongestRewrite ? CountedLength(length) : std::min(length, CountedLength(length));
     return (recoloured ? kBackgroundChange : 0) + own - past;
-}
-
-const Columns& Painter::AlikeIn(int row, const Cell& cell) {
-    const std::uint16_t look = canvas_.glyphs.Look(cell);
-    auto& answers = alike_[static_cast<std::size_t>(row)];
-    for (const AlikeAnswer& answer : answers)
-        if (answer.known && answer.look == look) return answer.columns;
-    answers[1] = answers[0];
-    answers[0] = {true, look, {}};
-    for (int column = 0; column < columns_; ++column)
-        if (Painted(row, column) && canvas_.glyphs.Look(At(row, column)) == look) answers[0].columns.Add(column);
-    return answers[0].columns;
 }
 
 // The rows below hold nothing but blanks that look like this one, down to

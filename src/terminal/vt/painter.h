@@ -3,7 +3,6 @@
 // top, in runs of cells that look the same, each the shortest way the
 // terminal allows.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -82,10 +81,8 @@ private:
         int column;
         int spared;
     };
-    Reach EraseReach(int row, int end, const Cell& blank);
+    Reach EraseReach(int row, int end, const Cell& blank) const;
     int Spared(int row, int first, int length, const Cell& blank) const;
-    // The painted cells of the row that look like the cell.
-    const Columns& AlikeIn(int row, const Cell& cell);
     bool BlankBelow(int row, const Cell& blank) const;
     Position After(int row, int column) const;
 
@@ -104,13 +101,6 @@ private:
     Position position_;
     bool wandered_ = false;
     std::string& out_;
-    // AlikeIn's answers for the two looks of each row asked for last.
-    struct AlikeAnswer {
-        bool known = false;
-        std::uint16_t look = 0;
-        Columns columns;
-    };
-    std::array<std::array<AlikeAnswer, 2>, kRows> alike_{};
 };
 
 }  // namespace terminal::vt
