@@ -80,12 +80,13 @@ def main():
         case = f"whole frame {window}"
         report(case, {"obmenu": median("obmenu", case) / median("ncurses", case)}, WINDOW_TARGET)
 
-    print("\nwhat each way of saving that a terminal may lack is worth on the session's screens,"
-          "\nthe renderer's bytes as it writes them:")
+    print("\nwhat each way of saving that a terminal may lack is worth on the session's four screens:"
+          "\nthe bytes the renderer writes, and the time, it spares (REP as if the probe were"
+          "\nanswered before the title)")
     for way, without, with_it in WAYS:
         saved = sum(sent[without, case] - sent[with_it, case] for case in SCREENS)
         faster = sum(median(without, case) - median(with_it, case) for case in SCREENS) / 1000
-        print(f"    {way:<30} saves {saved:>5} bytes, {faster:>6.2f} us")
+        print(f"    {way:<30} {saved:>5} bytes, {faster:>+6.2f} us")
     return 1 if failures else 0
 
 
