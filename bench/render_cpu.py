@@ -80,9 +80,9 @@ def main():
         case = f"whole frame {window}"
         report(case, {"obmenu": median("obmenu", case) / median("ncurses", case)}, WINDOW_TARGET)
 
-    print("\nwhat each way of saving that a terminal may lack is worth on the session's four screens:"
-          "\nthe bytes the renderer writes, and the time, it spares (REP as if the probe were"
-          "\nanswered before the title)")
+    print("\nwhat each way of saving that a terminal may lack spares on the session's four screens,"
+          "\nin the bytes the renderer writes and in its time (less than nothing: what it costs);"
+          "\nREP as if the probe were answered before the title")
     for way, without, with_it in WAYS:
         saved = sum(sent[without, case] - sent[with_it, case] for case in SCREENS)
         faster = sum(median(without, case) - median(with_it, case) for case in SCREENS) / 1000
