@@ -84,13 +84,13 @@ void Painter::PaintColumns(int row, int from, int to) {
 int Painter::FirstBelowCursor(int row, int end) const {
     const Columns& changed = changed_.Row(row);
     const int last = changed.Previous(end);
-    const int column = position_.column - 1;
-    if (!position_.known || position_.pending || position_.row != row - 1 || column <= 0 || column > last ||
-        !changed.Has(column) || changed.Previous(column) < 0 || !Blank(At(row, column - 1)) || Blank(At(row, column)))
-        return end;
+    const int column = position_.column - 1;  // below the last glyph written
+    const bool below = position_.known && !position_.pending && position_.row == row - 1 && column > 0 &&
+                       column <= last && changed.Has(column) && changed.Previous(column) >= 0;
+    if (!below || Blank(At(row, column)) || !Blank(At(row, column - 1))) return end;
     const int start = NextToPaint(row, 0);
-    if (!pen_.known || pen_.attr != At(row, start).attr || At(row, column).attr != pen_.attr) return end;
-    int past = column - 1;
+    if (!pen_.known || pen_.attr != At(row, start).attr || pen_.attr != At(row, column).attr) return end;
+    int past = column - 1;  // where the erase of the blanks before leaves the cursor
     while (past > start && changed.Has(past - 1) && Blank(At(row, past - 1))) --past;
     const int in_order = MoveLength(position_, row, start) + CountedLength(column - past);
     const int below_first = MoveLength(position_, row, column) + MoveLength(After(row, last), row, start);
