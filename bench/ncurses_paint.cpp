@@ -3,7 +3,8 @@
 // what each screen of the session costs it (doupdate and the cursor shown
 // or hidden; not what newterm sends at start); otherwise it times doupdate
 // on the cases renderer_cpu times the renderer on, its bytes sent to
-// /dev/null.
+// /dev/null; with --window COLUMNSxROWS, only the menu again painted whole
+// in a window of that size.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "session_frames.h"
 #include "terminal/cp437.h"
@@ -31,10 +33,10 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 short Colour(int pc) { return static_cast<short>(pc < 8 ? kCursesColour[pc] : 8 + kCursesColour[pc - 8]); }
 short PairOf(std::uint8_t attr) { return static_cast<short>(1 + (attr & 0x7F)); }
 
-SCREEN* Start(FILE* out, FILE* in) {
-    // The 25 rows of the frames, whatever the terminfo entry says.
-    setenv("LINES", "25", 1);
-    setenv("COLUMNS", "80", 1);
+SCREEN* Start(FILE* out, FILE* in, int columns = kColumns, int rows = kRows) {
+    // The window's size, whatever the terminfo entry says.
+    setenv("LINES", std::to_string(rows).c_str(), 1);
+    setenv("COLUMNS", std::to_string(columns).c_str(), 1);
     SCREEN* screen = newterm("xterm-256color", out, in);
     if (screen == nullptr) {
         std::fputs("ncurses_paint: no xterm-256color terminal\n", stderr);
@@ -142,9 +144,30 @@ int PrintTimes() {
     return 0;
 }
 
+int PrintWindowTime(const char* window) {
+    int columns = 0, rows = 0;
+    if (std::sscanf(window, "%dx%d", &columns, &rows) != 2) return 2;
+    FILE* out = std::fopen("/dev/null", "w");
+    FILE* in = std::fopen("/dev/null", "r");
+    if (out == nullptr || in == nullptr) return 1;
+    Start(out, in, columns, rows);
+    const Frame frame = testing_support::SessionScreens().back().frame;
+    const std::string screen = std::string("whole frame ") + window;
+    bench::Report("ncurses", screen.c_str(),
+                  bench::MedianNanoseconds(
+                      [&] {
+                          Load(frame);
+                          clearok(curscr, TRUE);
+                      },
+                      [] { doupdate(); }));
+    endwin();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
+    if (argc == 3 && std::strcmp(argv[1], "--window") == 0) return PrintWindowTime(argv[2]);
     return argc > 1 && std::strcmp(argv[1], "--bytes") == 0 ? PrintBytes() : PrintTimes();
 }

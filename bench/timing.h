@@ -25,9 +25,9 @@ double MedianNanoseconds(Setup&& setup, Work&& work) {
     return times[kRuns / 2];
 }
 
-// One line a case, read by render_cpu.py.
-inline void Report(const char* painter, const char* screen, double nanoseconds) {
-    std::printf("%s\t%s\t%.0f\n", painter, screen, nanoseconds);
+// One line a case, read by render_cpu.py: its time, and the bytes it sent where known.
+inline void Report(const char* painter, const char* screen, double nanoseconds, std::size_t bytes = 0) {
+    std::printf("%s\t%s\t%.0f\t%zu\n", painter, screen, nanoseconds, bytes);
 }
 
 }  // namespace bench

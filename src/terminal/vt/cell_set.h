@@ -21,6 +21,16 @@ public:
     int Count() const { return std::popcount(words_[0]) + std::popcount(words_[1]); }
     // The first column from `column` on in the set; kColumns if none.
     int Next(int column) const { return First(words_, column); }
+    // The last column before `column` in the set; -1 if none.
+    int Previous(int column) const {
+        if (column > 64) {
+            const std::uint64_t high = words_[1] & (Bit(column) - 1);
+            if (high != 0) return 127 - std::countl_zero(high);
+            column = 64;
+        }
+        const std::uint64_t low = column == 64 ? words_[0] : words_[0] & (Bit(column) - 1);
+        return low != 0 ? 63 - std::countl_zero(low) : -1;
+    }
     // The first column from `column` on not in the set; kColumns if none.
     int NextAbsent(int column) const { return First({~words_[0], ~words_[1] & kHighColumns}, column); }
     // All of the first `columns` columns are in the set.

@@ -58,95 +58,67 @@ Painter::Painter(const Canvas& canvas, const CellSet& changed, Pen pen, Position
       position_(position),
       out_(out) {}
 
-int Painter::NextToPaint(int row, int column, std::optional<std::uint8_t> attr) const {
-    const Columns& changed = changed_.Row(row);
-    const int next = attr ? (changed & in_attribute_[slot_[*attr]].Row(row)).Next(column) : changed.Next(column);
-    return std::min(next, columns_);
-}
-
-// The colours for the next round: the pen's while cells in them are left,
-// else those of the first cell left.
-std::optional<std::uint8_t> Painter::NextPen() const {
-    if (pen_.known && slot_[pen_.attr] >= 0)
-        for (int row = 0; row < rows_; ++row)
-            if (!(changed_.Row(row) & in_attribute_[slot_[pen_.attr]].Row(row)).Empty()) return pen_.attr;
-    const int row = changed_.NextRow(0);
-    if (row == kRows) return std::nullopt;
-    return At(row, changed_.Row(row).Next(0)).attr;
-}
-
-void Painter::PaintColourByColour() {
-    slot_.fill(-1);
-    in_attribute_.clear();
-    for (int row = changed_.NextRow(0); row < kRows; row = changed_.NextRow(row + 1)) {
-        const Columns& changed = changed_.Row(row);
-        for (int column = changed.Next(0); column < kColumns; column = changed.Next(column + 1)) {
-            std::int16_t& slot = slot_[At(row, column).attr];
-            if (slot < 0) {
-                slot = static_cast<std::int16_t>(in_attribute_.size());
-                in_attribute_.emplace_back();
-            }
-            in_attribute_[static_cast<std::size_t>(slot)].Add(row, column);
-        }
+// Row by row from the top, each row's runs from left to right, but for a
+// row's end that costs less out of that order: glyphs in colours of their
+// own wait until after the rows, and glyphs right below the cursor go first.
+void Painter::PaintAll() {
+    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1)) {
+        const int later = PaintedLater(row);
+        const int first = FirstBelowCursor(row, later);
+        PaintColumns(row, first, later);
+        PaintColumns(row, 0, first);
     }
-    while (const auto pen = NextPen()) PaintRows(pen);
-}
-
-void Painter::PaintRows(std::optional<std::uint8_t> attr) {
-    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1)) PaintRow(row, attr);
-}
-
-// A row may start just below where the row above left the cursor and come
-// back for its first cells last, where that is shorter, such as a box's
-// right side painted on the way down.
-void Painter::PaintRow(int row, std::optional<std::uint8_t> attr) {
-    const int start = StartNearCursor(row, attr);
-    if (start >= columns_ || start == NextToPaint(row, 0, attr)) return PaintColumns(row, 0, columns_, attr);
-    const State before = Saved();
-    PaintColumns(row, 0, columns_, attr);
-    const std::size_t in_order = RowLength(before.bytes, row, attr);
-    const State after = Saved();
-    row_tried_.assign(out_, before.bytes);
-    Restore(before);
-    PaintColumns(row, start, columns_, attr);
-    PaintColumns(row, 0, start, attr);
-    if (RowLength(before.bytes, row, attr) < in_order) return;
-    Restore(before);
-    out_ += row_tried_;
-    Restore(after);
+    for (int row = changed_.NextRow(0); row < rows_; row = changed_.NextRow(row + 1)) PaintColumns(row, 0, columns_);
 }
 
 // The runs that begin from `from` up to `to`.
-void Painter::PaintColumns(int row, int from, int to, std::optional<std::uint8_t> attr) {
-    for (int column = NextToPaint(row, from, attr); column < to; column = NextToPaint(row, column, attr))
-        column = PaintRun(row, column, attr);
+void Painter::PaintColumns(int row, int from, int to) {
+    for (int column = NextToPaint(row, from); column < to; column = NextToPaint(row, column))
+        column = PaintRun(row, column);
 }
 
-int Painter::StartNearCursor(int row, std::optional<std::uint8_t> attr) const {
-    if (!position_.known || position_.pending || position_.row >= row) return columns_;
-    return NextToPaint(row, std::max(position_.column - 1, 0), attr);
+// A row's last glyphs right below the last one written, after blanks that
+// are erased, in the pen's colours as the row's first cell is: painted
+// first, they spare the move past the erased blanks, where that is more
+// than the move back to the row's start costs, such as a box's right side.
+int Painter::FirstBelowCursor(int row, int end) const {
+    const Columns& changed = changed_.Row(row);
+    const int last = changed.Previous(end);
+    const int column = position_.column - 1;  // below the last glyph written
+    const bool below = position_.known && !position_.pending && position_.row == row - 1 && column > 0 &&
+                       column <= last && changed.Has(column) && changed.Previous(column) >= 0;
+    if (!below || Blank(At(row, column)) || !Blank(At(row, column - 1))) return end;
+    const int start = NextToPaint(row, 0);
+    if (!pen_.known || pen_.attr != At(row, start).attr || pen_.attr != At(row, column).attr) return end;
+    int past = column - 1;  // where the erase of the blanks before leaves the cursor
+    while (past > start && changed.Has(past - 1) && Blank(At(row, past - 1))) --past;
+    const int in_order = MoveLength(position_, row, start) + CountedLength(column - past);
+    const int below_first = MoveLength(position_, row, column) + MoveLength(After(row, last), row, start);
+    return below_first < in_order ? column : end;
 }
 
-std::size_t Painter::RowLength(std::size_t start, int row, std::optional<std::uint8_t> attr) const {
-    std::size_t length = WireLength(std::string_view(out_).substr(start), canvas_.capabilities.row_start);
-    for (int next = row + 1; next < rows_; ++next)
-        if (const int column = NextToPaint(next, 0, attr); column < columns_)
-            return length + static_cast<std::size_t>(MoveLength(position_, next, column));
-    return length;
-}
-
-void Painter::Restore(const State& state) {
-    changed_ = state.changed;
-    pen_ = state.pen;
-    position_ = state.position;
-    wandered_ = state.wandered;
-    out_.resize(state.bytes);
+// A row's last glyphs in colours other than those of the cell before them
+// and of the next row's first: painted after the rows, they spare two
+// colour changes on the row, such as a box's shadow down its right side,
+// painted in one colour change.
+int Painter::PaintedLater(int row) const {
+    const Columns& changed = changed_.Row(row);
+    const int last = changed.Previous(columns_);
+    if (last < 0 || Blank(At(row, last))) return columns_;
+    const std::uint8_t attr = At(row, last).attr;
+    int first = last;
+    while (first > 0 && changed.Has(first - 1) && At(row, first - 1).attr == attr) --first;
+    const int before = changed.Previous(first);
+    if (before < 0 || At(row, before).attr == attr) return columns_;
+    const int next = changed_.NextRow(row + 1);
+    if (next >= rows_ || At(next, NextToPaint(next, 0)).attr == attr) return columns_;
+    return first;
 }
 
 // Paints the cells from `column` on that look like the one there, as far as
 // the last of them that needs it, in the shortest of the ways the terminal
 // allows; returns the column after them.
-int Painter::PaintRun(int row, int column, std::optional<std::uint8_t> attr) {
+int Painter::PaintRun(int row, int column) {
     const Cell cell = At(row, column);
     const bool blank = Blank(cell);
     int alike = column + 1;  // the end of the cells that look the same
@@ -154,7 +126,7 @@ int Painter::PaintRun(int row, int column, std::optional<std::uint8_t> attr) {
     for (; alike < columns_ && Painted(row, alike) && Alike(At(row, alike), cell); ++alike)
         if (changed_.Has(row, alike)) end = alike + 1;
     const int count = end - column;
-    const int next = NextToPaint(row, end, attr);
+    const int next = NextToPaint(row, end);
 
     MoveTo(row, column);
     const Cell& following = At(row, std::min(next, kColumns - 1));
@@ -236,22 +208,28 @@ void Painter::Paint(Way way, const Run& run) {
 // still to be painted, to the end of a later run of blanks in the same
 // colours that would be erased on its own, or to the terminal's right edge
 // where nothing after is left as it is.
-Painter::Reach Painter::EraseReach(int row, int end, const Cell& blank) {
-    const Columns& alike = AlikeIn(row, blank);
+Painter::Reach Painter::EraseReach(int row, int end, const Cell& blank) const {
     const Columns& changed = changed_.Row(row);
-    const int stop = (alike | changed).NextAbsent(end);
+    const auto alike = [&](int column) { return Painted(row, column) && Alike(At(row, column), blank); };
     Reach reach{end, 0};
     int spared = 0;
-    for (int first = alike.Next(end); first < stop;) {
-        const int after = alike.NextAbsent(first);
-        const int length = after - first;
-        if (changed.Next(first) < after) spared += Spared(row, first, length, blank);
+    int column = end;
+    while (column < columns_) {
+        if (!alike(column)) {
+            if (!changed.Has(column)) break;  // shown as it is: the erase stops short of it
+            ++column;
+            continue;
+        }
+        const int first = column;
+        bool needed = false;
+        for (; column < columns_ && alike(column); ++column) needed = needed || changed.Has(column);
+        const int length = column - first;
+        if (needed) spared += Spared(row, first, length, blank);
         // On their own they would cost an erase and a move past them.
-        if (2 * CountedLength(length) < length) reach = {after, spared};
-        first = alike.Next(after);
+        if (2 * CountedLength(length) < length) reach = {column, spared};
     }
     // Never beyond the 80 columns: what lies there is not ours.
-    return stop == canvas_.size.columns ? Reach{stop, spared} : reach;
+    return column == canvas_.size.columns ? Reach{column, spared} : reach;
 }
 
 // What an erase spares a later run of blanks like its own that it covers
@@ -266,18 +244,6 @@ int Painter::Spared(int row, int first, int length, const Cell& blank) const {
     const int past =
         recoloured || length > kLongestRewrite ? CountedLength(length) : std::min(length, CountedLength(length));
     return (recoloured ? kBackgroundChange : 0) + own - past;
-}
-
-const Columns& Painter::AlikeIn(int row, const Cell& cell) {
-    const std::uint16_t look = canvas_.glyphs.Look(cell);
-    auto& answers = alike_[static_cast<std::size_t>(row)];
-    for (const AlikeAnswer& answer : answers)
-        if (answer.known && answer.look == look) return answer.columns;
-    answers[1] = answers[0];
-    answers[0] = {true, look, {}};
-    for (int column = 0; column < columns_; ++column)
-        if (Painted(row, column) && canvas_.glyphs.Look(At(row, column)) == look) answers[0].columns.Add(column);
-    return answers[0].columns;
 }
 
 // The rows below hold nothing but blanks that look like this one, down to
@@ -344,11 +310,6 @@ void SetPen(Pen& pen, std::uint8_t attr, const Capabilities& capabilities, std::
     }
     sgr.End();
     pen = {true, attr};
-}
-
-std::size_t WireLength(std::string_view bytes, RowStart row_start) {
-    if (row_start != RowStart::LineFeed) return bytes.size();
-    return bytes.size() + static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
 // For blanks: the pen's foreground and blink stay as they are.

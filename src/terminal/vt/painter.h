@@ -1,13 +1,11 @@
 #pragma once
-// The changed cells of one frame painted in runs of cells that look the
-// same, each the shortest way the terminal allows, row by row or colour by
-// colour.
-#include <array>
+// The changed cells of one frame painted in one pass, row by row from the
+// top, in runs of cells that look the same, each the shortest way the
+// terminal allows.
+#include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "terminal/frame.h"
 #include "terminal/vt/capabilities.h"
@@ -26,9 +24,6 @@ struct Pen {
 // from a known pen, everything after a reset from an unknown one.
 void SetPen(Pen& pen, std::uint8_t attr, const Capabilities& capabilities, std::string& out);
 
-// The bytes as they reach the terminal, after its driver.
-std::size_t WireLength(std::string_view bytes, RowStart row_start);
-
 // What stays as it is while a frame is painted.
 struct Canvas {
     const Glyphs& glyphs;
@@ -43,10 +38,8 @@ public:
     // Paints the cells in `changed`, from the pen and cursor the terminal has.
     Painter(const Canvas& canvas, const CellSet& changed, Pen pen, Position position, std::string& out);
 
-    void PaintRowByRow() { PaintRows(std::nullopt); }
-    // All the cells in one colour, then those in the next: fewer colour
-    // changes for more cursor moves.
-    void PaintColourByColour();
+    // Paints them all, and leaves the cursor after the last.
+    void PaintAll();
     void MoveTo(int row, int column);
 
     const Pen& CurrentPen() const { return pen_; }
@@ -72,19 +65,15 @@ private:
     // The cell shows what the frame has: off the list.
     void Done(int row, int column) { changed_.Remove(row, column); }
 
-    // The next cell from `column` on that needs painting, in the attribute
-    // where one is given; the row's end if none.
-    int NextToPaint(int row, int column, std::optional<std::uint8_t> attr) const;
-    std::optional<std::uint8_t> NextPen() const;
-    void PaintRows(std::optional<std::uint8_t> attr);
-    void PaintRow(int row, std::optional<std::uint8_t> attr);
-    void PaintColumns(int row, int from, int to, std::optional<std::uint8_t> attr);
-    // Where a row may start instead of at its first cell: near the cursor's
-    // column, on a row below it; columns_ if nowhere.
-    int StartNearCursor(int row, std::optional<std::uint8_t> attr) const;
-    // What the row's painting from `start` in `out_` cost, with the move on to the next row's first cell.
-    std::size_t RowLength(std::size_t start, int row, std::optional<std::uint8_t> attr) const;
-    int PaintRun(int row, int column, std::optional<std::uint8_t> attr);
+    // The next cell from `column` on that needs painting; the row's end if none.
+    int NextToPaint(int row, int column) const { return std::min(changed_.Row(row).Next(column), columns_); }
+    void PaintColumns(int row, int from, int to);
+    // Where the row's cells painted first, up to `end`, begin; `end` if none.
+    // They follow their row's first cell in pen and colours.
+    int FirstBelowCursor(int row, int end) const;
+    // Where the row's cells painted after the rows begin; columns_ if none.
+    int PaintedLater(int row) const;
+    int PaintRun(int row, int column);
     void Paint(Way way, const Run& run);
 
     // How far an erase may reach, and what reaching there spares.
@@ -92,10 +81,8 @@ private:
         int column;
         int spared;
     };
-    Reach EraseReach(int row, int end, const Cell& blank);
+    Reach EraseReach(int row, int end, const Cell& blank) const;
     int Spared(int row, int first, int length, const Cell& blank) const;
-    // The painted cells of the row that look like the cell.
-    const Columns& AlikeIn(int row, const Cell& cell);
     bool BlankBelow(int row, const Cell& blank) const;
     Position After(int row, int column) const;
 
@@ -106,17 +93,6 @@ private:
     void SetAttribute(std::uint8_t attr) { SetPen(pen_, attr, canvas_.capabilities, out_); }
     void SetBackground(std::uint8_t attr);
 
-    // What painting a row changes, kept to try it another way.
-    struct State {
-        CellSet changed;
-        Pen pen;
-        Position position;
-        bool wandered;
-        std::size_t bytes;
-    };
-    State Saved() const { return {changed_, pen_, position_, wandered_, out_.size()}; }
-    void Restore(const State& state);
-
     const Canvas canvas_;
     const CursorMoves moves_;
     const int rows_, columns_;  // those of the 80x25 cells the terminal shows
@@ -125,18 +101,6 @@ private:
     Position position_;
     bool wandered_ = false;
     std::string& out_;
-    // AlikeIn's answers for the two looks of each row asked for last.
-    struct AlikeAnswer {
-        bool known = false;
-        std::uint16_t look = 0;
-        Columns columns;
-    };
-    std::array<std::array<AlikeAnswer, 2>, kRows> alike_{};
-    // Colour by colour: the cells to paint in each attribute, in the set of
-    // the attribute's slot.
-    std::array<std::int16_t, 256> slot_{};
-    std::vector<CellSet> in_attribute_;
-    std::string row_tried_;  // the bytes of the row painted from its first cell
 };
 
 }  // namespace terminal::vt

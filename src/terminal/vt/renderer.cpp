@@ -110,33 +110,12 @@ void Renderer::Remember(const Frame& frame, const CellSet& unsure) {
     }
 }
 
-// Row by row, or colour by colour where changing colours costs more than
-// moving about: whichever is shorter. A change of less than a row, such as
-// an echo, gains nothing from the second try.
 bool Renderer::PaintCells(const Frame& frame, Size size, const CellSet& changed, std::string& out) {
-    const Canvas canvas{glyphs_, capabilities_, repeat_, frame, size};
-    const std::size_t start = out.size();
-    Painter by_rows(canvas, changed, pen_, position_, out);
-    by_rows.PaintRowByRow();
-    Pen pen = by_rows.CurrentPen();
-    Position position = by_rows.CursorPosition();
-    bool wandered = by_rows.Wandered();
-    if (changed.Count() >= kColumns) {
-        by_colour_.clear();
-        Painter by_colour(canvas, changed, pen_, position_, by_colour_);
-        by_colour.PaintColourByColour();
-        if (WireLength(by_colour_, capabilities_.row_start) <
-            WireLength(std::string_view(out).substr(start), capabilities_.row_start)) {
-            out.resize(start);
-            out += by_colour_;
-            pen = by_colour.CurrentPen();
-            position = by_colour.CursorPosition();
-            wandered = by_colour.Wandered();
-        }
-    }
-    pen_ = pen;
-    position_ = position;
-    return wandered;
+    Painter painter({glyphs_, capabilities_, repeat_, frame, size}, changed, pen_, position_, out);
+    painter.PaintAll();
+    pen_ = painter.CurrentPen();
+    position_ = painter.CursorPosition();
+    return painter.Wandered();
 }
 
 void Renderer::SetCursorVisible(bool visible, std::string& out) {

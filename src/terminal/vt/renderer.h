@@ -2,37 +2,33 @@
 // Frame -> terminal bytes: only the cells that differ from what was last
 // sent, in runs, with cursor motion and colour changes only where needed.
 //
-// How it saves bytes, and what each way saves on the four screens of a
-// session (title, menu, prompt, menu again) on xterm-256color without REP
-// and with it, measured by leaving it out. With REP as if the probe were
-// answered before the title: as the session goes out the answer comes
-// after it, and REP saves 941 bytes on the other three.
+// The ways it saves bytes, each taken where it is shorter than the plain
+// way and decided from the cells at hand, never by painting twice. What
+// REP, ECH and erasing at all are worth on a session, in bytes and in time,
+// the bench measures with and without them (scripts/bench, cpu section).
 //
-//   way                                                   in             no REP   REP
-//   REP: a glyph, then "that again n times"               painter.cpp         -  5867
-//   erasing blanks: ECH, EL to the row's end, ED below    painter.cpp       485    32
-//     erases that reach on over cells still to paint                         44     5
-//   colour by colour, where shorter than row by row       renderer.cpp       74    62
-//   CR LF from the place after a row's last column,       moves.cpp         119   119
-//     kept (deferred wrap) rather than forgotten
-//   moves relative to the cursor, where shorter than CUP  moves.cpp         126    90
-//     IND and RI for a row down or up                                        19    19
-//     backspaces for a few columns left                                      36    36
-//   a few glyphs rewritten to move right                  painter.cpp        34     0
-//   a row begun below where the row above ended, its      painter.cpp        32    16
-//     first cells painted last, where shorter
-//   SGR of only what changed                              painter.cpp        54    57
-//     the reset as an empty first parameter                                   1     1
-//   blanks keep the pen's foreground and blink            painter.cpp        30    30
-//   blanks in the colours of the glyphs right after them  painter.cpp        10    10
-//   a blank shows only its background: not repainted      glyphs.h           13    13
-//     for another foreground
-//   the cursor's shape set only while it shows            renderer.cpp        5     5
+//   REP: a glyph, then "that again n times"                      painter.cpp
+//   erasing blanks: ECH, EL to the row's end, ED below           painter.cpp
+//     erases that reach on over cells still to paint
+//   CR LF from the place after a row's last column, kept         moves.cpp
+//     (deferred wrap) rather than forgotten
+//   moves relative to the cursor; IND and RI for a row down      moves.cpp
+//     or up, backspaces for a few columns left
+//   a few glyphs rewritten to move right                         painter.cpp
+//   a row's last glyphs in other colours than the cells around   painter.cpp
+//     them painted after the rows: a box's shadow
+//   a row's last glyphs right below the cursor, after blanks     painter.cpp
+//     to erase, painted first: a box's right side
+//   SGR of only what changed, the reset as an empty parameter    painter.cpp
+//   blanks keep the pen's foreground and blink                   painter.cpp
+//   blanks in the colours of the glyphs right after them         painter.cpp
+//   a blank shows only its background: not repainted for         glyphs.h
+//     another foreground
+//   the cursor's shape set only while it shows                   renderer.cpp
 //
 // The sequences are named in sequences.h.
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -115,9 +111,8 @@ private:
     // Beyond the 80x25 cells: whatever the terminal had there, blank since
     // the last clear, or to be erased with the next picture.
     enum class Outside { Foreign, Blank, ToErase } outside_ = Outside::Foreign;
-    // What is painted before the cursor is shown, and the colour-by-colour
-    // try: kept for their memory.
-    std::string painted_, by_colour_;
+    // What is painted before the cursor is shown: kept for its memory.
+    std::string painted_;
     std::unique_ptr<Frame> view_;  // the shifted picture, made the first time a window is too small
 };
 

@@ -25,7 +25,7 @@ struct Budget {
 // The title screen's bytes include the probe for REP, which goes out with
 // it; the answer comes after it, so that REP saves nothing there.
 constexpr Budget kBudgets[] = {
-    {"title screen", 5392, 5392}, {"menu", 1041, 597},         {"prompt", 265, 126},
+    {"title screen", 5392, 5392}, {"menu", 1039, 612},         {"prompt", 265, 126},
     {"menu again", 663, 305},     {"whole frame", 4440, 1193},
 };
 

@@ -132,6 +132,26 @@ TEST(RendererTest, ABoxsBlankRowStartsBelowTheCornerAbove) {
         << testing::PrintToString(out);
 }
 
+// A box with a shadow down its right side: the shadow is painted after the
+// rows, in one colour change, rather than the colours changing there and
+// back on each row.
+TEST(RendererTest, AShadowDownABoxsSideIsPaintedInOneColourChange) {
+    const Capabilities erasing{true, true, RowStart::CarriageReturnLineFeed};
+    Frame frame;
+    PaintAll(frame, 'a', 0x1F);
+    Renderer renderer(true, erasing);
+    ReplayTerminal terminal(kFullSize, true, {});
+    terminal.Feed(Rendered(renderer, frame));
+    for (int row = 5; row <= 12; ++row) {
+        for (int column = 10; column <= 30; ++column) frame.at(row, column) = {'x', 0x70};
+        frame.at(row, 31) = {'#', 0x08};
+    }
+    const std::string out = Rendered(renderer, frame);
+    terminal.Feed(out);
+    EXPECT_EQ(Difference(terminal, frame, kFullSize, true), "");
+    EXPECT_EQ(Count(out, "m"), 2u) << testing::PrintToString(out);
+}
+
 // ---- Smaller and larger terminals ----
 
 struct SizeCase {
