@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Case {
     std::vector<ProcessRow> others;
     std::vector<pid_t> released;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class GroupsToReleaseTest : public testing::TestWithParam<Case> {};
 
