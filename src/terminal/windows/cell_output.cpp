@@ -176,11 +176,11 @@ void CellOutput::Release() {
 }
 
 // The picture stands at its window's top left.
-KeyEvent CellOutput::InPicture(KeyEvent click, const Frame& shown) const {
-    if (!picture_) return click;
-    click.row -= picture_->top;
-    click.column -= picture_->left;
-    return terminal::InPicture(click, shown, {picture_->rows, picture_->columns});
+std::optional<KeyEvent> CellOutput::InPicture(KeyEvent button, const Frame& shown) const {
+    if (!picture_) return std::nullopt;
+    button.row -= picture_->top;
+    button.column -= picture_->left;
+    return terminal::InPicture(button, shown, {picture_->rows, picture_->columns});
 }
 
 std::optional<std::pair<int, int>> CellOutput::CursorPosition() {
