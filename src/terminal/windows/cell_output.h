@@ -36,8 +36,8 @@ public:
     // The cursor as found at start, shown.
     void Release();
     // A button at a cell of the buffer, at the cell of the shown frame
-    // there; nothing off the picture, or before one is painted.
-    std::optional<KeyEvent> InPicture(KeyEvent button, const Frame& shown) const;
+    // there; nothing off the picture.
+    std::optional<KeyEvent> InPicture(KeyEvent button, const Frame& shown);
     // Where the cursor stands, 1-based within the picture, if it is in it.
     std::optional<std::pair<int, int>> CursorPosition();
 
