@@ -2,9 +2,9 @@
 // Where the 80x25 picture stands in a window too small for it: at the top
 // left, unless the cursor's cell, shown or hidden, would fall outside the
 // window; then shifted up and left just enough to bring it into view (a
-// hidden cursor stands where the last words were written, as at the pause).
-// Every platform shows its picture, and maps a click back, through the same
-// shift.
+// hidden cursor stands after the words last written: at the pause, on the
+// row below them). Every platform shows its picture, and maps a press or a
+// release back, through the same shift.
 #include <algorithm>
 #include <optional>
 
