@@ -69,10 +69,10 @@ struct Setting {
 
 bool IsKey(const Decoded& decoded) { return std::holds_alternative<KeyEvent>(decoded); }
 
-// A key that no report gives: a mouse report's click is the one key a report makes.
+// A key that no report gives: a mouse report's button is the one key a report makes.
 bool IsTypedKey(const Decoded& decoded) {
     const auto* key = std::get_if<KeyEvent>(&decoded);
-    return key != nullptr && key->kind != KeyEvent::Kind::Click;
+    return key != nullptr && key->kind != KeyEvent::Kind::Press && key->kind != KeyEvent::Kind::Release;
 }
 
 void RequireConsistent(const KeyEvent& event) {
@@ -91,7 +91,13 @@ void RequireConsistent(const KeyEvent& event) {
     case KeyEvent::Kind::NotInCodePage:
         Require(no_key && no_position && event.ch == 0, "character not in the code page");
         break;
-    case KeyEvent::Kind::Click: Require(no_key && event.ch == 0 && event.row >= 1 && event.column >= 1, "click"); break;
+    case KeyEvent::Kind::Press:
+    case KeyEvent::Kind::Release:
+        Require(no_key && event.ch == 0 && event.row >= 1 && event.column >= 1 && event.pressed_row == 0 &&
+                    event.pressed_column == 0,
+                "mouse button");
+        break;
+    case KeyEvent::Kind::Click: Require(false, "a click, which only a port makes"); break;
     }
 }
 

@@ -18,7 +18,9 @@ std::optional<char> PcKey(const KeyEvent& key) {
     case KeyEvent::Kind::Character: return key.alt ? '\0' : static_cast<char>(key.ch);
     case KeyEvent::Kind::Special: break;
     case KeyEvent::Kind::NotInCodePage:
-    case KeyEvent::Kind::Click: return std::nullopt;
+    case KeyEvent::Kind::Click:
+    case KeyEvent::Kind::Press:
+    case KeyEvent::Kind::Release: return std::nullopt;
     }
     if (key.code == KeyCode::Function || key.code == KeyCode::BackTab || key.code == KeyCode::Break) return '\0';
     if (key.alt) return std::nullopt;
@@ -73,10 +75,12 @@ void Keyboard::SetClickKey(int row, int first_column, int last_column, std::stri
     click_keys_.push_back({row, first_column, last_column, std::string(key)});
 }
 
+// Where no place is set the whole picture is one, and the port gives no
+// click off it.
 std::optional<std::string> Keyboard::KeyOfClick(const KeyEvent& click) const {
     if (click_keys_.empty()) return std::string(1, '\0');
     for (const ClickKey& place : click_keys_) {
-        if (click.row == place.row && click.column >= place.first_column && click.column <= place.last_column)
+        if (place.Holds(click.pressed_row, click.pressed_column) && place.Holds(click.row, click.column))
             return place.key;
     }
     return std::nullopt;

@@ -25,8 +25,9 @@ public:
     void DiscardTypeahead();
 
     // ReadKey: one character; 0 for function, cursor, editing and Alt keys.
-    // A click is the key of the place it hits, nothing on any other where
-    // places are set, and 0 where none is.
+    // A click pressed and released on the same place is its key, and
+    // nothing where places are set otherwise (a drag from one place to
+    // another, or from or to none); where none is set, any click is 0.
     std::string ReadKey();
     // A click on the row from the first column to the last is the key.
     void SetClickKey(int row, int first_column, int last_column, std::string_view key);
@@ -38,6 +39,9 @@ private:
         int first_column;
         int last_column;
         std::string key;
+        bool Holds(int at_row, int at_column) const {
+            return at_row == row && at_column >= first_column && at_column <= last_column;
+        }
     };
 
     std::optional<terminal::KeyEvent> FromPort(int timeout_ms);

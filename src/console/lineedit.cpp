@@ -112,12 +112,22 @@ void LineEditor::Break() {
     throw console::Break{};
 }
 
-// A click on the line's rows puts the cursor on the character there, or
-// at the line's end past it; like the cursor keys, it ends insert mode.
+// The name's cells run from its first to the end of the row its end is
+// on; what stands before it on its first row is the prompt's.
+std::optional<std::size_t> LineEditor::IndexAt(int row, int column) const {
+    if (row < start_row_ || row > RowOf(line_.size())) return std::nullopt;
+    const int index = (row - start_row_) * terminal::kColumns + column - start_column_;
+    if (index < 0) return std::nullopt;
+    return std::min(static_cast<std::size_t>(index), line_.size());
+}
+
+// A click pressed and released on the name puts the cursor on the
+// character where it was released, or at the line's end past it; like the
+// cursor keys, it ends insert mode.
 void LineEditor::MoveToClick(const KeyEvent& click) {
-    if (click.row < start_row_ || click.row > RowOf(line_.size())) return;
-    const int index = (click.row - start_row_) * terminal::kColumns + click.column - start_column_;
-    cursor_ = std::min(static_cast<std::size_t>(std::max(index, 0)), line_.size());
+    const std::optional<std::size_t> index = IndexAt(click.row, click.column);
+    if (!index || !IndexAt(click.pressed_row, click.pressed_column)) return;
+    cursor_ = *index;
     insert_ = false;
 }
 

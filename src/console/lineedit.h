@@ -1,6 +1,7 @@
 #pragma once
 // The line editor behind ReadLine.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "console/keyboard.h"
@@ -36,6 +37,8 @@ private:
     void Right();
     void WordLeft();
     void WordRight();
+    // The character of the line at the cell, or its end where the cell is past it.
+    std::optional<std::size_t> IndexAt(int row, int column) const;
     void MoveToClick(const terminal::KeyEvent& click);
     void Place(const std::string& group);
     void TypeGroup(unsigned char first);

@@ -37,7 +37,12 @@ struct KeyEvent {
         Character,      // ch holds the CP437 code (control characters included)
         Special,        // code (and function) says which key
         NotInCodePage,  // a typed character code page 437 has no code for
-        Click,          // the first mouse button clicked at row, column of the picture
+        Click,          // the first mouse button pressed at pressed_row, pressed_column and
+                        // released at row, column, both cells of the picture
+        // A port's own, which it makes into clicks: the first mouse button
+        // going down or up at row, column of its window.
+        Press,
+        Release,
     };
     Kind kind = Kind::Character;
     std::uint8_t ch = 0;
@@ -46,8 +51,10 @@ struct KeyEvent {
     bool shift = false;
     bool alt = false;
     bool ctrl = false;
-    int row = 0;  // of a click
+    int row = 0;  // of a click or a button
     int column = 0;
+    int pressed_row = 0;  // of a click
+    int pressed_column = 0;
 
     static KeyEvent Char(std::uint8_t c, bool alt = false) {
         KeyEvent e;
@@ -74,14 +81,26 @@ struct KeyEvent {
         e.kind = Kind::NotInCodePage;
         return e;
     }
-    static KeyEvent Click(int row, int column) {
+    // Pressed and released at the same cell, or pressed at one and released at the other.
+    static KeyEvent Click(int row, int column) { return Click(row, column, row, column); }
+    static KeyEvent Click(int pressed_row, int pressed_column, int row, int column) {
+        KeyEvent e = Button(Kind::Click, row, column);
+        e.pressed_row = pressed_row;
+        e.pressed_column = pressed_column;
+        return e;
+    }
+    static KeyEvent Press(int row, int column) { return Button(Kind::Press, row, column); }
+    static KeyEvent Release(int row, int column) { return Button(Kind::Release, row, column); }
+    friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+
+private:
+    static KeyEvent Button(Kind kind, int row, int column) {
         KeyEvent e;
-        e.kind = Kind::Click;
+        e.kind = kind;
         e.row = row;
         e.column = column;
         return e;
     }
-    friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
 }  // namespace terminal

@@ -11,12 +11,26 @@ import pictures
 from faultkit import MOUSE_MODES
 from harness import Session
 from test_faults import COMPILE_PROMPT, FaultTest
+from words_and_keys import LEFT
+
+
+def press(row, column, button=0):
+    """A press at the window's row and column, in SGR's form."""
+    return f"\x1b[<{button};{column};{row}M"
+
+
+def release(row, column, button=0):
+    return f"\x1b[<{button};{column};{row}m"
 
 
 def click(row, column, button=0):
-    """A press and a release at the window's row and column, in SGR's form."""
-    at = f"{button};{column};{row}"
-    return f"\x1b[<{at}M\x1b[<{at}m"
+    """A press and a release at the window's row and column."""
+    return press(row, column, button) + release(row, column, button)
+
+
+def drag(from_row, from_column, row, column):
+    """The first button pressed at one cell and released at another."""
+    return press(from_row, from_column) + release(row, column)
 
 
 WHEEL_DOWN = "\x1b[<65;40;10M"
@@ -128,6 +142,93 @@ class ClickTest(FaultTest):
         self.wait_for_pause(session)
         self.assertEqual(self.tools.calls(), [["compile", "PAYXOLL"]])
         self.leave_pause(session)
+        self.leave(session)
+
+
+class DragTest(FaultTest):
+    """A click counts where its press and its release fall on the same
+    target; a press on one and a release on another is nothing."""
+
+    def test_a_drag_from_one_item_to_another_or_off_the_picture_is_nothing(self):
+        session = self.at_menu(size=(30, 100))
+        written = len(session.output)
+        # Item 1 to item 5, (3) to (X), an item to beside it, and the same
+        # item's row from beyond the picture.
+        session.send(drag(8, 40, 12, 40) + drag(10, 40, 15, 40) + drag(10, 40, 10, 70) + drag(10, 90, 10, 40))
+        session.settle()
+        self.assertEqual(bytes(session.output[written:]), b"")
+        self.assertEqual(self.tools.calls(), [])
+        # Along the row of item 3 it is item 3; at the pause anywhere on the picture.
+        session.send(drag(10, 16, 10, 64))
+        self.wait_for_pause(session)
+        self.assertEqual(self.tools.calls(), [["obcmdf"]])
+        session.send(drag(1, 1, 25, 80))
+        pictures.wait_for_picture(session, pictures.menu_again(cleared_fg=7))
+        self.leave(session)
+
+    def test_in_a_prompt_a_drag_within_the_name_moves_the_cursor_where_it_ends(self):
+        session = self.at_menu()
+        faultkit.open_prompt(session, "2", "PAYROLL")
+        session.send(drag(21, 17, 21, 20))
+        session.wait_for(lambda: session.cursor()[:2] == (21, 20))
+        # From the name to the prompt's words, from them to the name, from the box's blank before it.
+        session.send(drag(21, 18, 20, 18) + drag(20, 18, 21, 18) + drag(21, 16, 21, 18) + "X")
+        session.wait_for(lambda: "PAYXOLL" in session.row_text(21))
+        session.send("\r")
+        self.wait_for_pause(session)
+        self.assertEqual(self.tools.calls(), [["compile", "PAYXOLL"]])
+        self.leave_pause(session)
+        self.leave(session)
+
+
+class OffThePictureTest(FaultTest):
+    def test_a_click_beside_the_picture_or_before_the_name_leaves_the_cursor(self):
+        session = self.at_menu(size=(30, 100))
+        written = len(session.output)
+        session.send(click(10, 81) + click(10, 100) + click(26, 40) + click(30, 1))
+        session.settle()
+        self.assertEqual(bytes(session.output[written:]), b"")
+        faultkit.open_prompt(session, "2", "PAYROLL")
+        session.send(LEFT * 3)
+        session.wait_for(lambda: session.cursor()[:2] == (21, 21))
+        # Right of column 80 on the name's row, and left of the name on it.
+        session.send(click(21, 81) + click(21, 95) + click(21, 16) + click(21, 5) + "X")
+        session.wait_for(lambda: "PAYRXLL" in session.row_text(21))
+        session.send("\r")
+        self.wait_for_pause(session)
+        self.assertEqual(self.tools.calls(), [["compile", "PAYRXLL"]])
+        self.leave_pause(session)
+        self.leave(session)
+
+
+class HandOverTest(FaultTest):
+    """The button is forgotten whenever the terminal is handed over: its
+    release may have been the tool's or the shell's."""
+
+    def test_a_button_pressed_before_a_tool_and_released_at_the_pause_is_nothing(self):
+        session = self.at_menu()
+        session.send(press(10, 40))
+        session.settle()
+        session.send("3")
+        self.wait_for_pause(session)
+        written = len(session.output)
+        session.send(release(10, 40))
+        session.settle()
+        self.assertEqual(bytes(session.output[written:]), b"", "the release ended the pause")
+        self.leave_pause(session)
+        self.leave(session)
+
+    def test_a_button_pressed_before_a_stop_and_released_after_it_is_nothing(self):
+        session = self.at_menu(parent="job control")
+        session.send(press(10, 40))
+        session.settle()
+        os.kill(session.pid, signal.SIGTSTP)
+        session.wait_for(lambda: faultkit.proc_stat(session.pid)[0] == "T")
+        os.kill(session.pid, signal.SIGCONT)
+        session.wait_for(lambda: mouse_on(session))
+        session.send(release(10, 40))
+        session.settle()
+        self.assertEqual(self.tools.calls(), [])
         self.leave(session)
 
 

@@ -9,6 +9,7 @@ import pictures
 from harness import Session, StandInTools
 from test_faults import compile_prompt
 from test_real_keys import Tmux
+from words_and_keys import PAUSE
 
 
 def shifted_differences(session, picture, rows, columns):
@@ -48,16 +49,15 @@ class SmallWindowTest(unittest.TestCase):
         self.assertEqual(shifted_differences(session, compile_prompt("ABC"), 1, 0), [])
         self.assertEqual(session.row_text(20)[16:19], "ABC")
         self.assertIn(pictures.TITLE, session.row_text(1))
-        # Back at the menu, which hides the cursor, the screen is at the top left again.
+        # At the pause the hidden cursor stands below its words, on row 24:
+        # the screen moves up four rows, and the words are on the window's
+        # last row but one.
         session.send("\r")
         session.wait_for(lambda: self.tools.calls() == [["compile", "ABC"]])
-        menu = pictures.menu_again(cleared_fg=7)
-        for _ in range(30):
-            if not shifted_differences(session, menu, 0, 0):
-                break
-            session.send(" ")  # the pause, clipped away below the window
-            session.pump(0.3)
-        self.assertEqual(shifted_differences(session, menu, 0, 0), [])
+        session.wait_for(lambda: session.row_text(19).startswith(PAUSE))
+        # Back at the menu, whose hidden cursor is in view, the screen is at the top left again.
+        session.send(" ")
+        session.wait_for(lambda: not shifted_differences(session, pictures.menu_again(cleared_fg=7), 0, 0))
 
     def test_a_window_narrower_than_the_cursors_column_shows_it(self):
         session = self.session(25, 30)
@@ -105,7 +105,9 @@ class WindowChangeLeftoversTest(unittest.TestCase):
         pane.tmux("send-keys", "-l", " ")
         self.wait_for_menu(pane)
         self.resize(pane, 15, 60)
-        pane.wait_for(lambda: pictures.EXIT_ITEM[:6] in pane.lines()[14], "the menu in the small pane")
+        # The menu's hidden cursor stands on row 19, below its shadow: the
+        # screen moves up four rows, and the Exit item with it to row 11.
+        pane.wait_for(lambda: pictures.EXIT_ITEM[:6] in pane.lines()[10], "the menu in the small pane")
         self.resize(pane, 30, 100)
         self.wait_for_menu(pane)
 

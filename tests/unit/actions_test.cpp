@@ -113,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first button clicked at row and column of the picture.
 Keys Click(int row, int column) { return terminal::KeyEvent::Click(row, column); }
+// Pressed at one cell of the picture and released at another.
+Keys Drag(int from_row, int from_column, int row, int column) {
+    return terminal::KeyEvent::Click(from_row, from_column, row, column);
+}
 
 const Keys kInsert = terminal::KeyEvent::Key(terminal::KeyCode::Insert);
 
@@ -134,17 +138,31 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"InANameMovesTheCursorAndEndsInsertMode",
                     "1" + kInsert + "ABCD" + Click(21, 18) + "x\r ",
                     {{"obedit", "AxCD.OBA"}}},
-        CommandCase{
-            "BeforeOrPastTheName", "1AB" + Click(21, 10) + "Z" + Click(21, 70) + "C\r ", {{"obedit", "ZBC.OBA"}}},
+        CommandCase{"BeforeOrPastTheName",
+                    "1AB" + Click(21, 18) + Click(21, 16) + Click(21, 10) + "Z" + Click(21, 70) + "C\r ",
+                    {{"obedit", "AZC.OBA"}}},
         CommandCase{
             "OffTheInputRow", "1AB" + Click(20, 18) + Click(8, 40) + Click(22, 17) + "C\r ", {{"obedit", "ABC.OBA"}}},
-        CommandCase{"InTheSecondName", "4A\rBCD" + Click(21, 12) + "Z\r ", {{"ob2dll", "A.obc", "ZCD.DLL"}}}),
+        CommandCase{"InTheSecondName", "4A\rBCD" + Click(21, 12) + "Z\r ", {{"ob2dll", "A.obc", "ZCD.DLL"}}},
+        CommandCase{"DraggedFromOneItemToAnotherOrOffThem",
+                    Drag(8, 20, 12, 20) + Drag(10, 40, 15, 40) + Drag(15, 30, 14, 30) + Drag(10, 15, 10, 40) +
+                        Drag(10, 40, 10, 65) + "3 ",
+                    {{"obcmdf"}}},
+        CommandCase{
+            "DraggedAlongAnItemsRowThenAnywhereAtThePause", Drag(10, 16, 10, 64) + Drag(1, 1, 25, 80), {{"obcmdf"}}},
+        CommandCase{"DraggedWithinTheNameTheCursorGoesWhereReleased",
+                    "1ABCD" + Drag(21, 17, 21, 19) + "x" + Drag(21, 17, 21, 70) + "E\r ",
+                    {{"obedit", "ABxDE.OBA"}}},
+        CommandCase{"DraggedOnToOrOffTheName",
+                    "1ABCD" + Drag(21, 18, 20, 18) + Drag(20, 18, 21, 18) + Drag(21, 16, 21, 18) +
+                        Drag(21, 18, 22, 18) + "E\r ",
+                    {{"obedit", "ABCDE.OBA"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionsTest, AClickOnTheTitleScreenOpensTheMenuAndOneOnExitEnds) {
     ScriptedPort port;
     LauncherRun program(port);
-    EXPECT_EQ(program.Run(Click(5, 5) + "3 " + Click(15, 30) + "3"), 0);
+    EXPECT_EQ(program.Run(Drag(5, 5, 20, 70) + "3 " + Click(15, 30) + "3"), 0);
     EXPECT_EQ(Calls(port), std::vector<Call>{{"obcmdf"}});
 }
 

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "key_event_print.h"
+
 namespace terminal {
 namespace {
 
@@ -40,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewCase{"below and right of it", {20, 70}, 25, 80, true, {5, 10}},
                     ViewCase{"the pending column 81 in a narrow window", {25, 70}, 5, 81, true, {0, 10}},
                     ViewCase{"the pending column 81 in a full window", {25, 80}, 5, 81, true, {0, 0}},
-                    ViewCase{"a hidden cursor below and right", {20, 70}, 25, 81, false, {0, 0}},
+                    ViewCase{"a hidden cursor below and right", {20, 70}, 25, 81, false, {5, 10}},
+                    ViewCase{"a hidden cursor after the pause's words", {20, 70}, 24, 1, false, {4, 0}},
+                    ViewCase{"a hidden cursor in view", {20, 70}, 19, 1, false, {0, 0}},
                     ViewCase{"a larger window", {30, 100}, 25, 81, true, {0, 0}},
                     ViewCase{"one cell, the cursor at the far corner", {1, 1}, 25, 81, true, {24, 79}},
                     ViewCase{"one cell, the cursor at the top left", {1, 1}, 1, 1, true, {0, 0}},
@@ -72,18 +76,33 @@ TEST(ViewForTest, EveryShownCursorEndsInViewByTheLeastShift) {
 }
 
 // The picture shifted up 5 rows and left 10 columns to show its cursor at
-// (25, 80) in a 20x70 window: a click at the window's cell is at the
-// picture's cell that stands there.
-TEST(InPictureTest, AClickIsAtThePicturesCellShownWhereItCame) {
+// (25, 80) in a 20x70 window, shown or hidden: a button at the window's
+// cell is at the picture's cell that stands there.
+TEST(InPictureTest, AButtonIsAtThePicturesCellShownWhereItCame) {
     Frame frame;
     frame.cursor_row = 25;
     frame.cursor_column = 80;
-    frame.cursor_visible = true;
-    const KeyEvent click = InPicture(KeyEvent::Click(1, 1), frame, Size{20, 70});
-    EXPECT_EQ(click.row, 6);
-    EXPECT_EQ(click.column, 11);
-    frame.cursor_visible = false;
-    EXPECT_EQ(InPicture(KeyEvent::Click(20, 70), frame, Size{20, 70}).row, 20);
+    for (const bool visible : {true, false}) {
+        frame.cursor_visible = visible;
+        EXPECT_EQ(InPicture(KeyEvent::Release(1, 1), frame, Size{20, 70}), KeyEvent::Release(6, 11));
+        EXPECT_EQ(InPicture(KeyEvent::Press(20, 70), frame, Size{20, 70}), KeyEvent::Press(25, 80));
+    }
+}
+
+// A window larger than the picture shows it at its top left: the cells
+// right of column 80 and below row 25 show none of it.
+TEST(InPictureTest, ACellOffThePictureIsNothing) {
+    const Frame frame;
+    const Size window{30, 100};
+    struct Case {
+        int row, column;
+        bool on_picture;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{25, 80, true}, Case{21, 81, false}, Case{1, 100, false},
+                          Case{26, 1, false}, Case{30, 100, false}}) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+        EXPECT_EQ(InPicture(KeyEvent::Release(c.row, c.column), frame, window).has_value(), c.on_picture);
+    }
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ private:
     }
 
     std::optional<KeyEvent> CsiKey(const Parameters& parameters, unsigned char final) const {
-        if (parameters.Marker() == '<') return Click(parameters, final);
+        if (parameters.Marker() == '<') return Button(parameters, final);
         if (!parameters.Plain()) return std::nullopt;
         if (EndsNumberedKey(final)) return NumberedKey(parameters, final);
         if (final != 'P' || !terminal_.speaks_keyboard_protocol) {
@@ -235,15 +235,17 @@ private:
     }
 
     // CSI < button ; column ; row M or m, an SGR mouse report of a press or
-    // a release: the first button's release is a click, with Shift, Alt or
-    // Ctrl held or not. Other buttons, the wheel and motion are nothing.
-    static std::optional<KeyEvent> Click(const Parameters& parameters, unsigned char final) {
+    // a release: the first button's, with Shift, Alt or Ctrl held or not,
+    // is that button going down or up. Other buttons, the wheel and motion
+    // are nothing.
+    static std::optional<KeyEvent> Button(const Parameters& parameters, unsigned char final) {
         constexpr int kModifiers = 4 | 8 | 16;
-        if (final != 'm' || !parameters.Intermediates().empty() || parameters.Count() != 3 ||
+        if ((final != 'M' && final != 'm') || !parameters.Intermediates().empty() || parameters.Count() != 3 ||
             !parameters.Within({1, 1, 1}))
             return std::nullopt;
         if ((parameters[0] & ~kModifiers) != 0 || parameters[1] < 1 || parameters[2] < 1) return std::nullopt;
-        return KeyEvent::Click(parameters[2], parameters[1]);
+        return final == 'M' ? KeyEvent::Press(parameters[2], parameters[1])
+                            : KeyEvent::Release(parameters[2], parameters[1]);
     }
 
     // Row 1 is also xterm's modified F3, CSI 1 ; m R: there it is a report

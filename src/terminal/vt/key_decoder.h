@@ -54,7 +54,7 @@ public:
     // longer than any key's sequence is dropped whole, however slowly it
     // comes. Unknown sequences, mouse reports and the strings terminals send
     // (OSC, DCS, APC, PM, SOS) are consumed whole and give nothing, but for
-    // the release of the first button in an SGR report: a click at the
+    // the press or release of the first button in an SGR report, at the
     // window's row and column. The answers to the cursor position, keyboard
     // protocol, mode and cursor style questions are answers, asked for or
     // not, where they are within what the question allows.

@@ -99,6 +99,7 @@ void VtPort::WindowChanged(ReadStatus status) {
     if (status == ReadStatus::Continued) {
         modes_.Resume(pending_);
         renderer_.Forget();
+        button_.Forget();  // the shell had the mouse meanwhile
     } else {
         renderer_.WindowChanged();
     }
@@ -141,13 +142,19 @@ Result VtPort::Fill(int timeout_ms, bool& got_input) {
     }
 }
 
-// A click is at the window's cell: the picture's there is further by the
-// shift it is shown with.
+// A button is at the window's cell: the picture's there is further by the
+// shift it is shown with, and none while no picture is shown.
 void VtPort::Queue(const KeyEvent& key) {
-    if (key.kind != KeyEvent::Kind::Click) {
-        queue_.Add(key);
-    } else if (mouse_) {
-        queue_.Add(shown_ != nullptr ? InPicture(key, *shown_, size_) : key);
+    const auto in_picture = [&] { return shown_ != nullptr ? InPicture(key, *shown_, size_) : std::nullopt; };
+    switch (key.kind) {
+    case KeyEvent::Kind::Press:
+        if (mouse_) button_.Press(in_picture());
+        break;
+    case KeyEvent::Kind::Release:
+        if (!mouse_) break;
+        if (const std::optional<KeyEvent> click = button_.Release(in_picture())) queue_.Add(*click);
+        break;
+    default: queue_.Add(key);
     }
 }
 
@@ -248,6 +255,7 @@ RunResult VtPort::Run(const std::string& program, const std::vector<std::string>
     if (shown_ != nullptr) renderer_.SetColours(shown_->cleared_in, before);
     Write(before);
     shown_ = nullptr;
+    button_.Forget();     // its release may be the command's
     repaint_at_.reset();  // the picture after the command goes out whole
     std::vector<std::string> passed;
     for (const std::string& argument : arguments) passed.push_back(NeverAnOption(argument));

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "terminal/first_button.h"
 #include "terminal/key_queue.h"
 #include "terminal/port.h"
 #include "terminal/vt/byte_stream.h"
@@ -61,8 +62,8 @@ private:
     void Take(const Answer& answer);
     // A key is queued: decodes until one is, or the bytes make none yet.
     bool KeyQueued(KeyDecoder::Tail tail);
-    // A decoded key to the queue; a click at the picture's cell, or dropped
-    // where the mouse is not the program's.
+    // A decoded key to the queue; a press and its release as a click at the
+    // picture's cells, or dropped where the mouse is not the program's.
     void Queue(const KeyEvent& key);
     bool TakeDecoded(KeyEvent& key, KeyDecoder::Tail tail);
     // Before a command: the answers still to come, for a short while, so
@@ -88,6 +89,7 @@ private:
     bool ended_ = false;
     std::deque<KeyEvent> decoded_;  // by the last step of the decoder, on their way to the queue
     KeyQueue queue_;
+    FirstButton button_;
 };
 
 }  // namespace terminal::vt

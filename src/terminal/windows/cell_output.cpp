@@ -175,12 +175,13 @@ void CellOutput::Release() {
     if (shape_sent_ != CursorShape::Default) SendShape(CursorShape::Default);
 }
 
-// The picture stands at its window's top left.
-KeyEvent CellOutput::InPicture(KeyEvent click, const Frame& shown) const {
-    if (!picture_) return click;
-    click.row -= picture_->top;
-    click.column -= picture_->left;
-    return terminal::InPicture(click, shown, {picture_->rows, picture_->columns});
+// The picture stands at its window's top left; where it is not painted
+// since a command, it goes where the window stands now.
+std::optional<KeyEvent> CellOutput::InPicture(KeyEvent button, const Frame& shown) {
+    const Window window = picture_ ? *picture_ : CurrentWindow();
+    button.row -= window.top;
+    button.column -= window.left;
+    return terminal::InPicture(button, shown, {window.rows, window.columns});
 }
 
 std::optional<std::pair<int, int>> CellOutput::CursorPosition() {

@@ -35,8 +35,9 @@ public:
     void Forget();
     // The cursor as found at start, shown.
     void Release();
-    // A click at a cell of the buffer, at the cell of the shown frame there.
-    KeyEvent InPicture(KeyEvent click, const Frame& shown) const;
+    // A button at a cell of the buffer, at the cell of the shown frame
+    // there; nothing off the picture.
+    std::optional<KeyEvent> InPicture(KeyEvent button, const Frame& shown);
     // Where the cursor stands, 1-based within the picture, if it is in it.
     std::optional<std::pair<int, int>> CursorPosition();
 

@@ -68,14 +68,18 @@ std::optional<KeyEvent> KeyOf(const KEY_EVENT_RECORD& record) {
     return CharacterKey(record.uChar.UnicodeChar, modifiers);
 }
 
-// The wheel's records carry its turn where the buttons would be.
-std::optional<KeyEvent> ClickOf(const MOUSE_EVENT_RECORD& record, DWORD& held) {
+// The wheel's records carry its turn where the buttons would be. A move
+// says which buttons are down, not that one went down or up: held since
+// before the buttons were forgotten, or let go where the console did not
+// say, a button's change there is at no known place.
+std::optional<KeyEvent> ButtonOf(const MOUSE_EVENT_RECORD& record, DWORD& held) {
     if ((record.dwEventFlags & (MOUSE_WHEELED | MOUSE_HWHEELED)) != 0) return std::nullopt;
-    const bool released =
-        (held & FROM_LEFT_1ST_BUTTON_PRESSED) != 0 && (record.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) == 0;
+    const bool was_down = (held & FROM_LEFT_1ST_BUTTON_PRESSED) != 0;
+    const bool down = (record.dwButtonState & FROM_LEFT_1ST_BUTTON_PRESSED) != 0;
     held = record.dwButtonState;
-    if (!released) return std::nullopt;
-    return KeyEvent::Click(record.dwMousePosition.Y + 1, record.dwMousePosition.X + 1);
+    if (was_down == down || (record.dwEventFlags & MOUSE_MOVED) != 0) return std::nullopt;
+    const int row = record.dwMousePosition.Y + 1, column = record.dwMousePosition.X + 1;
+    return down ? KeyEvent::Press(row, column) : KeyEvent::Release(row, column);
 }
 
 }  // namespace terminal::windows

@@ -15,9 +15,9 @@ namespace terminal::windows {
 // The record's repeat count is the caller's to honour.
 std::optional<KeyEvent> KeyOf(const KEY_EVENT_RECORD& record);
 
-// What one mouse record means: the release of the first button is a click
-// at the buffer's cell (row and column from 1), nothing else is anything.
-// `held` carries the buttons held from one record to the next.
-std::optional<KeyEvent> ClickOf(const MOUSE_EVENT_RECORD& record, DWORD& held);
+// What one mouse record means: the first button going down or up at the
+// buffer's cell (row and column from 1), nothing else is anything. `held`
+// carries the buttons held from one record to the next.
+std::optional<KeyEvent> ButtonOf(const MOUSE_EVENT_RECORD& record, DWORD& held);
 
 }  // namespace terminal::windows

@@ -120,13 +120,21 @@ bool WindowsPort::TakeInput() {
                 output_->Show(*shown_);
             }
             if (record.EventType == MOUSE_EVENT && mouse_ && shown_) {
-                if (const auto click = ClickOf(record.Event.MouseEvent, buttons_held_))
-                    queue_.Add(output_->InPicture(*click, *shown_));
+                if (const auto button = ButtonOf(record.Event.MouseEvent, buttons_held_)) TakeButton(*button);
             }
             if (record.EventType != KEY_EVENT) continue;
             if (const auto key = KeyOf(record.Event.KeyEvent))
                 queue_.Add(*key, std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1));
         }
+    }
+}
+
+void WindowsPort::TakeButton(const KeyEvent& button) {
+    const std::optional<KeyEvent> at = output_->InPicture(button, *shown_);
+    if (button.kind == KeyEvent::Kind::Press) {
+        button_.Press(at);
+    } else if (const std::optional<KeyEvent> click = button_.Release(at)) {
+        queue_.Add(*click);
     }
 }
 
@@ -166,6 +174,9 @@ RunResult WindowsPort::Run(const std::string& program, const std::vector<std::st
     const std::wstring command = L"\"" + interpreter.path + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
 
     RestoreModes();
+    // The buttons are the command's until it ends: what it leaves held is no press of ours.
+    buttons_held_ = 0;
+    button_.Forget();
     Control().CommandStarts();
     DWORD error = 0;
     const RunStatus result = RunCommandLine(command, Control().wake, Control().terminating, error);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "terminal/first_button.h"
 #include "terminal/key_queue.h"
 #include "terminal/port.h"
 
@@ -42,6 +43,8 @@ private:
     // Moves the keys the console has, and those the control handler queued,
     // to the queue; false when the console cannot be read.
     bool TakeInput();
+    // The first button at the buffer's cell: its press kept, its release a click.
+    void TakeButton(const KeyEvent& button);
 
     void* in_;
     void* out_;
@@ -57,6 +60,7 @@ private:
     std::optional<Frame> shown_;
     bool bell_ = false;
     KeyQueue queue_;
+    FirstButton button_;
     std::optional<std::pair<int, int>> cursor_after_command_;
 };
 

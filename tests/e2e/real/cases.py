@@ -244,6 +244,39 @@ class ClicksTest(unittest.TestCase):
         live.click(15, 30)
         self.assertEqual(live.exit_status(), 0)
 
+    def test_drags(self):
+        """A press on one target and a release on another is nothing: item 1
+        to item 5, (3) to (X), the name to the prompt's words; along a row
+        it is that item, and in the name the cursor goes where it ends."""
+        tools = StandInTools()
+        self.addCleanup(tools.close)
+        live = ObmenuWindow(self.emulator, 25, 80, env=tools.env(), cwd=tools.dir)
+        self.addCleanup(live.close)
+        live.wait_text(pictures.TITLE)
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.drag((8, 40), (12, 40))
+        live.drag((10, 40), (15, 40))
+        live.drag((10, 20), (10, 60))
+        live.wait_text(PAUSE, row=23)
+        self.assertEqual(tools.calls(), [["obcmdf"]])
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.keys("2")
+        live.wait_text(COMPILE_PROMPT, row=20)
+        live.type("abcd")
+        live.wait_text("abcd", row=21)
+        live.drag((21, 18), (20, 18))
+        live.drag((21, 17), (21, 19))
+        live.type("X")
+        live.keys("Return")
+        live.wait_text(PAUSE, row=23)
+        self.assertEqual(tools.calls(), [["obcmdf"], ["compile", "abXd"]])
+        live.keys("space")
+        live.wait_text(pictures.EXIT_ITEM)
+        live.click(15, 30)
+        self.assertEqual(live.exit_status(), 0)
+
 
 class ModesTest(unittest.TestCase):
     """What a tool left on, asked from inside the next tool and at the shell

@@ -72,13 +72,23 @@ class TerminalWindow:
         self.focus()
         self.xdotool("type", "--delay", "20", text)
 
-    def click(self, row=12, column=40):
-        """The first mouse button pressed and released over the middle of the
-        cell, the middle of the screen unless told."""
+    def middle_of(self, row, column):
+        """The window's point at the middle of the cell, as xdotool takes it."""
         left, top, width, height = self.text_area(shoot(self.server, self.id))
         x = left + (2 * column - 1) * (width // self.columns) // 2
         y = top + (2 * row - 1) * (height // self.rows) // 2
-        self.xdotool("mousemove", "--window", self.id, str(x), str(y), "click", "1")
+        return str(x), str(y)
+
+    def click(self, row=12, column=40):
+        """The first mouse button pressed and released over the middle of the
+        cell, the middle of the screen unless told."""
+        self.xdotool("mousemove", "--window", self.id, *self.middle_of(row, column), "click", "1")
+
+    def drag(self, start, end):
+        """The first mouse button pressed over the cell `start` (row, column),
+        the mouse moved to the cell `end` and the button released there."""
+        self.xdotool("mousemove", "--window", self.id, *self.middle_of(*start), "mousedown", "1", "sleep", "0.1",
+                     "mousemove", "--window", self.id, *self.middle_of(*end), "sleep", "0.1", "mouseup", "1")
 
     def shot(self):
         """The window as drawn after a full redraw, with the focus: the first

@@ -14,6 +14,11 @@ def shows(text):
     return lambda window, cursor, rows: any(text in row for row in rows)
 
 
+def from_its_top(window, cursor, rows):
+    """The menu, its title on the window's second row."""
+    return "Orvenbrook Launch Menu" in rows[1]
+
+
 class ConsoleAsFoundTest(WineTestCase):
     def start_in(self, *options):
         """obmenu.exe under the probe, which leaves the console so first; its
@@ -77,7 +82,10 @@ class ConsoleAsFoundTest(WineTestCase):
 
     def test_a_console_smaller_than_the_screen_shows_what_is_typed(self):
         # 70x20: the name's row (21) is below the window until the picture
-        # moves up with the cursor, and back when the cursor is hidden.
+        # moves up with the cursor, and back at the menu, whose hidden cursor
+        # is on row 19. At the pause the hidden cursor is below its words, on
+        # row 24: the picture moves up again, and the words are in view.
+        self.tools.install("obcmdf")
         pane, pid, log = self.start_in("size", "70", "20")
         pane.type("2")
         self.wait_for_look(pid, shows("Enter the"), "the prompt")
@@ -90,7 +98,11 @@ class ConsoleAsFoundTest(WineTestCase):
         self.assertTrue(top <= row < top + lines and left <= column < left + columns, f"cursor {cursor} not in {window}")
         self.assertEqual(rows[row - top][column - left - 6:column - left], "ABCDEF")
         pane.type(*[("key", "BSpace")] * 6, ("key", "Enter"))
-        self.wait_for_look(pid, lambda window, cursor, rows: "Orvenbrook Launch Menu" in rows[1], "the menu from its top")
+        self.wait_for_look(pid, from_its_top, "the menu from its top")
+        pane.type("3")
+        self.wait_for_look(pid, lambda window, cursor, rows: rows[18].startswith(PAUSE), "the pause in view")
+        pane.type(" ")
+        self.wait_for_look(pid, from_its_top, "the menu from its top again")
         pane.type("x")
         self.assertEqual(pane.wait_exit(), 0)
 

@@ -51,6 +51,38 @@ class KeyRecordTest(WineTestCase):
         self.back_to_menu(pane)
         self.leave(pane)
 
+    def test_a_drag_from_one_target_to_another_is_nothing(self):
+        # After obcmdf: item 5 to item 6 is nothing; along item 5's row it
+        # is item 5; from the name to the prompt's words nothing, and within
+        # the name the cursor goes where the button is released.
+        self.tools.install_recorder("obdb")
+        pane = self.at_menu()
+        self.type_through_a_tool(pane, "click:24,1", "drag:12,40,13,40", "drag:12,20,12,60", "ABCD",
+                                 "drag:21,18,20,18", "drag:21,17,21,19", "x", "enter")
+        pane.wait_for(lambda: len(self.tools.calls()) == 2, "obcmdf, then obdb")
+        self.assertEqual(self.tools.calls(), [["obcmdf"], ["obdb", "ABxD"]])
+        self.back_to_menu(pane)
+        self.leave(pane)
+
+    def test_a_button_held_across_a_tool_is_forgotten(self):
+        # The first obcmdf leaves the button pressed on item 3 at the pause,
+        # and runs obcmdf again; after that one the mouse moves and the
+        # button is released at the pause: neither is its key. 5 is, and 6
+        # opens the prompt for a message file.
+        second = os.path.join(self.tools.dir, "second")
+        probe = windows_path(CONSOLE_PROBE)
+        self.tools.install("obcmdf", then="\n".join([
+            f'if exist "{windows_path(second)}" goto again', f'echo.>"{windows_path(second)}"',
+            f'"{probe}" keys press:10,40 z 3', "goto :eof", ":again",
+            f'"{probe}" keys move:24,1 release:24,1 5 6 AB enter']))
+        self.tools.install_recorder("obedit")
+        pane = self.at_menu()
+        pane.type("3")
+        pane.wait_for(lambda: len(self.tools.calls()) == 3, "obcmdf twice, then obedit")
+        self.assertEqual(self.tools.calls(), [["obcmdf"], ["obcmdf"], ["obedit", "AB.MSG"]])
+        self.back_to_menu(pane)
+        self.leave(pane)
+
     def test_with_no_mouse_mouse_records_are_nothing(self):
         self.tools.install_recorder("obdb")
         pane = self.at_menu(args=["--no-mouse"])

@@ -6,7 +6,12 @@
 //     as conhost hands it on), "enter", "click:ROW,COLUMN" (the first mouse
 //     button pressed and released there, 1-based in the window),
 //     "right:ROW,COLUMN" (the same with the right button),
-//     "wheel:ROW,COLUMN" (the wheel turned there), or text typed key by key.
+//     "drag:ROW,COLUMN,ROW,COLUMN" (the first button pressed at one cell,
+//     moved to the other while held and released there),
+//     "press:ROW,COLUMN" or "release:ROW,COLUMN" (the first button only
+//     pressed or only released there), "move:ROW,COLUMN" (the mouse moved
+//     there with no button held), "wheel:ROW,COLUMN" (the wheel turned
+//     there), or text typed key by key.
 //   console_probe input-mode LOG
 //     adds a line to LOG with the console's input mode (hex), as a tool sees it.
 //   console_probe processed-output-off
@@ -119,6 +124,16 @@ void Click(Records& records, COORD at, DWORD button) {
     AddMouse(records, at, 0, 0);
 }
 
+// "ROW,COLUMN,ROW,COLUMN": the press at the first cell, a move to the second
+// with the button held, the release there.
+void Drag(Records& records, const std::wstring& places) {
+    const std::size_t second = places.find(L',', places.find(L',') + 1);
+    const COORD to = CellOf(places.substr(second + 1));
+    AddMouse(records, CellOf(places.substr(0, second)), FROM_LEFT_1ST_BUTTON_PRESSED, 0);
+    AddMouse(records, to, FROM_LEFT_1ST_BUTTON_PRESSED, MOUSE_MOVED);
+    AddMouse(records, to, 0, 0);
+}
+
 WORD VirtualKeyOf(wchar_t ch) {
     if (ch == L' ') return VK_SPACE;
     if ((ch >= L'0' && ch <= L'9') || (ch >= L'A' && ch <= L'Z')) return ch;
@@ -144,6 +159,14 @@ int WriteKeys(int count, wchar_t** tokens) {
             Click(records, CellOf(token.substr(6)), FROM_LEFT_1ST_BUTTON_PRESSED);
         } else if (token.starts_with(L"right:")) {
             Click(records, CellOf(token.substr(6)), RIGHTMOST_BUTTON_PRESSED);
+        } else if (token.starts_with(L"drag:")) {
+            Drag(records, token.substr(5));
+        } else if (token.starts_with(L"press:")) {
+            AddMouse(records, CellOf(token.substr(6)), FROM_LEFT_1ST_BUTTON_PRESSED, 0);
+        } else if (token.starts_with(L"release:")) {
+            AddMouse(records, CellOf(token.substr(8)), 0, 0);
+        } else if (token.starts_with(L"move:")) {
+            AddMouse(records, CellOf(token.substr(5)), 0, MOUSE_MOVED);
         } else if (token.starts_with(L"wheel:")) {
             AddMouse(records, CellOf(token.substr(6)), kWheelDown, MOUSE_WHEELED);
         } else if (token == L"enter") {

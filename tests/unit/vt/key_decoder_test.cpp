@@ -246,20 +246,23 @@ const DecodeCase kReports[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Reports, DecodeTest, testing::ValuesIn(kReports), CaseName);
 
-KeyEvent Click(int row, int column) { return KeyEvent::Click(row, column); }
+KeyEvent Press(int row, int column) { return KeyEvent::Press(row, column); }
+KeyEvent Release(int row, int column) { return KeyEvent::Release(row, column); }
 
-// SGR mouse reports: the first button's release is a click at the window's
-// row and column; the rest is consumed whole and gives nothing.
+// SGR mouse reports: the first button's press and release are that button
+// going down and up at the window's row and column; the rest is consumed
+// whole and gives nothing.
 const DecodeCase kClicks[] = {
-    {"PressThenRelease", "\x1b[<0;56;15M\x1b[<0;56;15mq", {Click(15, 56), Char('q')}},
-    {"ReleaseWithShiftAltOrCtrl", "\x1b[<4;2;3m\x1b[<8;4;5m\x1b[<16;6;7m", {Click(3, 2), Click(5, 4), Click(7, 6)}},
+    {"PressThenRelease", "\x1b[<0;56;15M\x1b[<0;56;15mq", {Press(15, 56), Release(15, 56), Char('q')}},
+    {"DraggedToAnotherCell", "\x1b[<0;56;15M\x1b[<0;3;2m", {Press(15, 56), Release(2, 3)}},
+    {"WithShiftAltOrCtrl", "\x1b[<4;2;3m\x1b[<8;4;5M\x1b[<16;6;7m", {Release(3, 2), Press(5, 4), Release(7, 6)}},
     {"OtherButtons", "\x1b[<1;2;3M\x1b[<1;2;3m\x1b[<2;2;3M\x1b[<2;2;3mq", {Char('q')}},
     {"Wheel", "\x1b[<64;2;3M\x1b[<65;2;3M\x1b[<66;2;3M\x1b[<64;2;3mq", {Char('q')}},
     {"Motion", "\x1b[<32;2;3M\x1b[<35;4;5M\x1b[<32;2;3mq", {Char('q')}},
-    {"BeyondTheScreen", "\x1b[<0;300;90m", {Click(90, 300)}},
-    {"NoRowOrColumn", "\x1b[<0;0;5m\x1b[<0;5;0m\x1b[<0;5mq", {Char('q')}},
+    {"BeyondTheScreen", "\x1b[<0;300;90m", {Release(90, 300)}},
+    {"NoRowOrColumn", "\x1b[<0;0;5m\x1b[<0;5;0M\x1b[<0;5mq", {Char('q')}},
     {"TooManyFields", "\x1b[<0;5;5;5mq", {Char('q')}},
-    {"BetweenKeys", "a\x1b[<0;1;1mb", {Char('a'), Click(1, 1), Char('b')}},
+    {"BetweenKeys", "a\x1b[<0;1;1mb", {Char('a'), Release(1, 1), Char('b')}},
     {"CutAtEnd", "\x1b[<0;1;1", {}},
 };
 INSTANTIATE_TEST_SUITE_P(Clicks, DecodeTest, testing::ValuesIn(kClicks), CaseName);

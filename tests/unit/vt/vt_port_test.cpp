@@ -356,9 +356,10 @@ TEST(VtPortTest, AClickIsAtTheCellOfThePictureShownWhereItCame) {
         KeyEvent click;  // at the picture's cell
     };
     // The window's cell (5, 7) is clicked; the cursor stands at (21, 50).
-    for (const Case& c : {Case{"the whole picture", {25, 80}, true, KeyEvent::Click(5, 7)},
-                          Case{"a small window, the cursor brought into view", {20, 40}, true, KeyEvent::Click(6, 17)},
-                          Case{"a small window, no cursor shown", {20, 40}, false, KeyEvent::Click(5, 7)}}) {
+    for (const Case& c :
+         {Case{"the whole picture", {25, 80}, true, KeyEvent::Click(5, 7)},
+          Case{"a small window, the cursor brought into view", {20, 40}, true, KeyEvent::Click(6, 17)},
+          Case{"a small window, the hidden cursor brought into view", {20, 40}, false, KeyEvent::Click(6, 17)}}) {
         SCOPED_TRACE(c.name);
         FakeTerminal terminal;
         terminal.size = c.window;
@@ -372,6 +373,40 @@ TEST(VtPortTest, AClickIsAtTheCellOfThePictureShownWhereItCame) {
         KeyEvent key;
         ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
         EXPECT_EQ(key, c.click);
+    }
+}
+
+// A press and its release make one click, with the picture's cells of both;
+// a press or a release off the picture, or a release whose press came
+// before a command, makes none.
+TEST(VtPortTest, AClickIsAPressAndItsReleaseBothOnThePicture) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> input;  // a command runs between the pieces
+        std::optional<KeyEvent> click;
+    };
+    const std::string press = "\x1b[<0;7;5M", release = "\x1b[<0;30;9m";
+    for (const Case& c : {Case{"pressed and released at two cells", {press + release}, KeyEvent::Click(5, 7, 9, 30)},
+                          Case{"pressed right of the picture", {"\x1b[<0;81;5M" + release}, std::nullopt},
+                          Case{"released right of the picture", {press + "\x1b[<0;100;9m"}, std::nullopt},
+                          Case{"released below the picture", {press + "\x1b[<0;30;26m"}, std::nullopt},
+                          Case{"a release alone", {release}, std::nullopt},
+                          Case{"pressed before a command, released after it", {press, release}, std::nullopt},
+                          Case{"pressed twice", {press + "\x1b[<0;9;3M" + release}, KeyEvent::Click(3, 9, 9, 30)}}) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal;
+        terminal.size = {30, 100};
+        terminal.input_stays_open = true;
+        VtPort& port = terminal.Port();
+        const Frame frame = RowFrame('A');
+        std::vector<KeyEvent> keys;
+        for (std::size_t i = 0; i < c.input.size(); ++i) {
+            if (i > 0) port.Run("obcmdf", {});
+            port.Show(frame);
+            terminal.Type(c.input[i]);
+            for (KeyEvent key; port.NextKey(key, 0).outcome == Outcome::Done;) keys.push_back(key);
+        }
+        EXPECT_EQ(keys, c.click ? std::vector{*c.click} : std::vector<KeyEvent>{});
     }
 }
 

@@ -115,42 +115,51 @@ constexpr DWORD kWheelDown = 0xFF880000;
 struct MouseCase {
     std::string name;
     std::vector<MOUSE_EVENT_RECORD> records;
-    std::vector<KeyEvent> clicks;
+    std::vector<KeyEvent> buttons;
+    DWORD held = 0;  // before the first record
 };
 
 void PrintTo(const MouseCase& c, std::ostream* out) { *out << c.name; }
 
 class MouseRecordTest : public testing::TestWithParam<MouseCase> {};
 
-TEST_P(MouseRecordTest, TheFirstButtonsReleaseIsAClickAtTheBuffersCell) {
-    DWORD held = 0;
-    std::vector<KeyEvent> clicks;
+TEST_P(MouseRecordTest, TheFirstButtonGoesDownOrUpAtTheBuffersCell) {
+    DWORD held = GetParam().held;
+    std::vector<KeyEvent> buttons;
     for (const MOUSE_EVENT_RECORD& record : GetParam().records)
-        if (const auto click = ClickOf(record, held)) clicks.push_back(*click);
-    EXPECT_EQ(clicks, GetParam().clicks);
+        if (const auto button = ButtonOf(record, held)) buttons.push_back(*button);
+    EXPECT_EQ(buttons, GetParam().buttons);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, MouseRecordTest,
     testing::Values(
-        MouseCase{"PressThenRelease", {Mouse(39, 9, kLeft), Mouse(39, 9, 0)}, {KeyEvent::Click(10, 40)}},
+        MouseCase{"PressThenRelease",
+                  {Mouse(39, 9, kLeft), Mouse(39, 9, 0)},
+                  {KeyEvent::Press(10, 40), KeyEvent::Release(10, 40)}},
         MouseCase{"MovedWhileHeld",
                   {Mouse(1, 1, kLeft), Mouse(5, 6, kLeft, MOUSE_MOVED), Mouse(5, 6, 0)},
-                  {KeyEvent::Click(7, 6)}},
+                  {KeyEvent::Press(2, 2), KeyEvent::Release(7, 6)}},
         MouseCase{"DoubleClick",
                   {Mouse(0, 0, kLeft), Mouse(0, 0, 0), Mouse(0, 0, kLeft, DOUBLE_CLICK), Mouse(0, 0, 0)},
-                  {KeyEvent::Click(1, 1), KeyEvent::Click(1, 1)}},
-        MouseCase{"PressAlone", {Mouse(39, 9, kLeft)}, {}}, MouseCase{"ReleaseWithoutAPress", {Mouse(39, 9, 0)}, {}},
+                  {KeyEvent::Press(1, 1), KeyEvent::Release(1, 1), KeyEvent::Press(1, 1), KeyEvent::Release(1, 1)}},
+        MouseCase{"ReleaseWithoutAPress", {Mouse(39, 9, 0)}, {}},
         MouseCase{"OtherButton", {Mouse(39, 9, kRight), Mouse(39, 9, 0)}, {}},
         MouseCase{"OtherButtonReleasedWhileTheFirstIsHeld",
                   {Mouse(39, 9, kLeft), Mouse(39, 9, kLeft | kRight), Mouse(39, 9, kLeft), Mouse(39, 9, 0)},
-                  {KeyEvent::Click(10, 40)}},
+                  {KeyEvent::Press(10, 40), KeyEvent::Release(10, 40)}},
         MouseCase{"Motion", {Mouse(1, 1, 0, MOUSE_MOVED), Mouse(2, 1, 0, MOUSE_MOVED)}, {}},
         MouseCase{"WheelWhileHeld",
                   {Mouse(39, 9, kLeft), Mouse(39, 9, kWheelDown, MOUSE_WHEELED), Mouse(39, 9, 0)},
-                  {KeyEvent::Click(10, 40)}},
+                  {KeyEvent::Press(10, 40), KeyEvent::Release(10, 40)}},
         MouseCase{
-            "Wheel", {Mouse(39, 9, kWheelDown, MOUSE_WHEELED), Mouse(39, 9, kWheelDown | kLeft, MOUSE_HWHEELED)}, {}}),
+            "Wheel", {Mouse(39, 9, kWheelDown, MOUSE_WHEELED), Mouse(39, 9, kWheelDown | kLeft, MOUSE_HWHEELED)}, {}},
+        // A move says only which buttons are down: one held from before, or
+        // let go where the console said nothing, is no press or release.
+        MouseCase{"HeldFromBeforeThenReleased",
+                  {Mouse(5, 5, kLeft, MOUSE_MOVED), Mouse(6, 5, kLeft, MOUSE_MOVED), Mouse(6, 5, 0)},
+                  {KeyEvent::Release(6, 7)}},
+        MouseCase{"LetGoUnsaid", {Mouse(5, 5, 0, MOUSE_MOVED), Mouse(5, 5, 0)}, {}, kLeft}),
     [](const testing::TestParamInfo<MouseCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The first mouse button between its press and its release, both at cells
+// of the picture: a click is a press and the release after it, both on the
+// picture, the press seen since the button was last forgotten (at every
+// hand-over, where a tool or the shell may have had the release). Whether
+// the two cells are on the same target is the console's to say.
+#include <optional>
+#include <utility>
+
+#include "terminal/keys.h"
+
+namespace terminal {
+
+class FirstButton {
+public:
+    // Pressed at the picture's cell, or off the picture.
+    void Press(const std::optional<KeyEvent>& at) { pressed_ = at; }
+    // Released at the picture's cell, or off the picture: the click it ends.
+    std::optional<KeyEvent> Release(const std::optional<KeyEvent>& at) {
+        const std::optional<KeyEvent> pressed = std::exchange(pressed_, std::nullopt);
+        if (!pressed || !at) return std::nullopt;
+        return KeyEvent::Click(pressed->row, pressed->column, at->row, at->column);
+    }
+    void Forget() { pressed_.reset(); }
+
+private:
+    std::optional<KeyEvent> pressed_;
+};
+
+}  // namespace terminal
