@@ -16,8 +16,8 @@ struct Interpreter {
 // The value of the first environment entry that begins with "COMSPEC=",
 // else, or where that value is empty, the system's shell. A name without a
 // slash is looked for on the environment's PATH, as a shell looks up a
-// command, and where PATH is unset on the path that finds the system's
-// utilities.
+// command but never in the current folder, and where PATH is unset on the
+// path that finds the system's utilities.
 Interpreter FindInterpreter(const std::vector<std::string>& environment);
 
 // The paths a program of that name is looked for at, in order: each entry
