@@ -31,7 +31,7 @@ void Console::RunCommand(const CommandLine& command, Location where) {
 
     screen_.ShowCursor(true);
     Show(port_, screen_);
-    const terminal::RunResult run = port_.Run(command.program, command.arguments);
+    const terminal::RunResult run = port_.RunTool(command.program, command.arguments);
     screen_.ShowCursor(false);
 
     // What the command wrote stays on the terminal until the program paints over it.

@@ -1,6 +1,6 @@
 #pragma once
 // The one interface through which the console reaches the terminal and the
-// operating system: frames go out, key events come in, commands run. Each
+// operating system: frames go out, key events come in, tools run. Each
 // platform's port owns its encoding: terminals that speak bytes (VtPort),
 // the Windows console's cells and key records; tests use a scripted fake.
 #include <optional>
@@ -76,15 +76,16 @@ public:
     // given it as data, and a file name can hold it.
     virtual bool NameHolds(std::uint8_t ch) const = 0;
 
-    // Runs the program with its arguments through the command interpreter,
-    // each argument reaching it as exactly one argument, and waits for it.
+    // Runs the tool, the program with its arguments, through the command
+    // interpreter, each argument reaching it as exactly one argument, and
+    // waits for it.
     // An argument that the platform's tools would take for an option or a
     // switch goes as the same path written so that none does ("-rf" as
     // "./-rf", NeverAnOption; obmenu.exe also "/Q" as "\Q").
-    // The terminal is the command's until it ends, in its modes as found at
+    // The terminal is the tool's until it ends, in its modes as found at
     // start; afterwards nothing on it is trusted.
-    virtual RunResult Run(const std::string& program, const std::vector<std::string>& arguments) = 0;
-    // Where the last command left the cursor (row, column within the
+    virtual RunResult RunTool(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // Where the last tool left the cursor (row, column within the
     // picture), where the terminal could tell.
     virtual std::optional<std::pair<int, int>> CursorPosition() const = 0;
 

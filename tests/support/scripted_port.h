@@ -129,7 +129,7 @@ public:
     }
     bool Interactive() const override { return interactive; }
     bool NameHolds(std::uint8_t ch) const override { return refused.find(static_cast<char>(ch)) == std::string::npos; }
-    terminal::RunResult Run(const std::string& program, const std::vector<std::string>& arguments) override {
+    terminal::RunResult RunTool(const std::string& program, const std::vector<std::string>& arguments) override {
         runs.push_back({program, arguments, shown.empty() ? terminal::Frame{} : shown.back().frame, shown.size()});
         if (while_running) while_running();
         return run_result;

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <utility>
 
-#include "terminal/posix/shell_command.h"
+#include "terminal/posix/command_line.h"
+#include "terminal/posix/interpreter.h"
 #include "terminal/posix/signals.h"
 #include "terminal/posix/spawn.h"
 #include "terminal/posix/standard_descriptors.h"
@@ -96,12 +97,11 @@ void PosixHost::Complain(std::string_view line) {
 
 void PosixHost::SetGivenBackAtOnce(std::string_view bytes) { posix::SetGivenBackAtOnce(bytes); }
 
-RunResult PosixHost::RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult PosixHost::RunTool(const std::string& program, const std::vector<std::string>& arguments) {
     tty_.RestoreModes();
     HandOver(true);
-    const NamedInterpreter interpreter = FindInterpreter(Environment());
-    RunResult run = RunJob(interpreter.program, {"-c", ShellText(program, arguments, utf8_)});
-    run.named_by = interpreter.named_by;
+    const RunResult run =
+        RunInterpreter(FindInterpreter(Environment()), {"-c", QuotedCommandLine(program, arguments, utf8_)});
     HandOver(false);
     ReapChildren();  // those that ended while the wait had them
     tty_.TakeForeground();

@@ -1,6 +1,6 @@
 #pragma once
 // The POSIX system beside the terminal: the locale, what terminfo says of
-// the terminal, the signals, and the commands run on it.
+// the terminal, the signals, and the tools run on it.
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ public:
     vt::Capabilities TerminalCapabilities() const override { return capabilities_; }
     std::vector<vt::KeyString> KeyStrings() const override { return key_strings_; }
     int TerminatingSignal() const override;
-    RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) override;
+    RunResult RunTool(const std::string& program, const std::vector<std::string>& arguments) override;
     void RestoreModes() override { tty_.RestoreModes(); }
     void SetGivenBackAtOnce(std::string_view bytes) override;
     void Complain(std::string_view line) override;

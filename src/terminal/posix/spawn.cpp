@@ -1,7 +1,8 @@
-// Running a command in the launcher's environment: the terminal as found,
-// the signal dispositions and mask the launcher inherited, the launcher out
-// of the way of the keyboard's signals, and a wait that lasts as long as
-// anything of the job reads the keyboard and still hears terminating signals.
+// Running the interpreter in the launcher's environment: the terminal as
+// found, the signal dispositions and mask the launcher inherited, the
+// launcher out of the way of the keyboard's signals, and a wait that lasts as
+// long as anything of the job reads the keyboard and still hears terminating
+// signals.
 #include "terminal/posix/spawn.h"
 
 #include <spawn.h>
@@ -14,12 +15,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <set>
-#include <utility>
 
+#include "terminal/posix/interpreter.h"
 #include "terminal/posix/job.h"
-#include "terminal/posix/path_search.h"
 #include "terminal/posix/signals.h"
 
 extern char** environ;
@@ -38,19 +37,13 @@ constexpr auto kGraceBeforeStop = std::chrono::seconds(2);
 // group or the session, or closed the keyboard).
 constexpr int kLookAgainMs = 100;
 
-// Starts the program with the dispositions and mask the launcher inherited;
-// gives posix_spawn's error, but for a folder, which is told as one. A name
-// without a slash is looked up on PATH, as a shell looks up a command, but
-// never in the current folder: one found nowhere else is not found.
-int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
-    std::string path = program;
-    if (program.find('/') == std::string::npos) {
-        std::optional<std::string> found = FindOnPath(program);
-        if (!found) return ENOENT;
-        path = std::move(*found);
-    }
+// Starts the interpreter with the dispositions and mask the launcher
+// inherited; gives posix_spawn's error, but for a folder, which is told as
+// one, and for an interpreter found nowhere.
+int Spawn(const Interpreter& interpreter, const std::vector<std::string>& arguments, pid_t& pid) {
+    if (interpreter.path.empty()) return ENOENT;
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    argv.push_back(const_cast<char*>(interpreter.named.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
@@ -62,20 +55,20 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
     PrepareJob(attributes, flags);
     posix_spawnattr_setflags(&attributes, flags);
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    const int error = posix_spawn(&pid, interpreter.path.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (error == 0) JobStarted(pid);
     // The system refuses to run a folder as it refuses a file without the right to run it.
     struct stat status {};
-    if (error == EACCES && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
+    if (error == EACCES && stat(interpreter.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
     return error;
 }
 
-// The interpreter: the launcher's child, whose number stays its own until
-// the launcher reaps it.
-class Interpreter {
+// The interpreter's process: the launcher's child, whose number stays its
+// own until the launcher reaps it.
+class InterpreterProcess {
 public:
-    explicit Interpreter(pid_t pid) : process_(pid) {}
+    explicit InterpreterProcess(pid_t pid) : process_(pid) {}
 
     bool Ended() {
         ended_ = ended_ || ReapChildren(process_.Pid());
@@ -140,7 +133,7 @@ int TerminalFd() {
 // to the terminal and daemons (a session of their own) are not waited for.
 // The terminal going away ends the job as a hang-up does.
 RunStatus WaitForJob(pid_t pid) {
-    Interpreter interpreter(pid);
+    InterpreterProcess interpreter(pid);
     const int terminal = TerminalFd();
     bool hung_up = false;
     for (;;) {
@@ -174,12 +167,12 @@ RunStatus WaitForJob(pid_t pid) {
 
 }  // namespace
 
-RunResult RunJob(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult RunInterpreter(const Interpreter& interpreter, const std::vector<std::string>& arguments) {
     pid_t pid = 0;
-    const int error = Spawn(program, arguments, pid);
+    const int error = Spawn(interpreter, arguments, pid);
     if (error == 0) return WaitForJob(pid);
     const RunStatus status = error == ENOMEM || error == EAGAIN ? RunStatus::NoMemory : RunStatus::CannotStart;
-    return {status, program, std::strerror(error)};
+    return {status, interpreter.named, std::strerror(error), interpreter.named_by};
 }
 
 }  // namespace terminal::posix

@@ -1,6 +1,6 @@
 #pragma once
 // What the VT port needs of the system it runs on, beside the byte stream:
-// its settings, its signals, and the commands run on the terminal.
+// its settings, its signals, and the tools run on the terminal.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +26,10 @@ public:
     // The terminating signal that a read reported, or 0.
     virtual int TerminatingSignal() const = 0;
 
-    // As Port::Run. Raw mode is back on when it returns.
-    virtual RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // The system's part of Port::RunTool: the tool run through the command
+    // interpreter, the terminal in its modes as found. Raw mode is back on
+    // when it returns.
+    virtual RunResult RunTool(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Puts back the terminal's modes as found at start. Writes nothing.
     virtual void RestoreModes() = 0;
     // What to write when a crash or a stop from outside takes the terminal

@@ -246,7 +246,7 @@ void VtPort::AwaitAnswers() {
     }
 }
 
-RunResult VtPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult VtPort::RunTool(const std::string& program, const std::vector<std::string>& arguments) {
     AwaitAnswers();
     // The command starts in the colours of the clear, with the terminal's own keys and cursor shape.
     std::string before = std::exchange(pending_, {});
@@ -259,7 +259,7 @@ RunResult VtPort::Run(const std::string& program, const std::vector<std::string>
     repaint_at_.reset();  // the picture after the command goes out whole
     std::vector<std::string> passed;
     for (const std::string& argument : arguments) passed.push_back(NeverAnOption(argument));
-    const RunResult run = host_.RunCommand(program, passed);
+    const RunResult run = host_.RunTool(program, passed);
     // What the command wrote stays on the terminal until the program paints over it.
     size_ = stream_.WindowSize();
     renderer_.Forget();

@@ -35,7 +35,7 @@ public:
     bool Interactive() const override { return host_.Interactive(); }
     // A POSIX file name holds any character a name can be typed with.
     bool NameHolds(std::uint8_t) const override { return true; }
-    RunResult Run(const std::string& program, const std::vector<std::string>& arguments) override;
+    RunResult RunTool(const std::string& program, const std::vector<std::string>& arguments) override;
     // Never asked of the terminal: a command could read the answer.
     std::optional<std::pair<int, int>> CursorPosition() const override { return std::nullopt; }
     Result Release(const Frame& frame) override;

@@ -48,7 +48,7 @@ bool IsFile(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring FoundOnPath(const std::wstring& name, const std::wstring& path) {
+std::wstring FindOnPath(const std::wstring& name, const std::wstring& path) {
     const std::wstring file = name.find(L'.') == std::wstring::npos ? name + L".exe" : name;
     for (std::size_t start = 0; start <= path.size();) {
         const std::size_t end = std::min(path.find(L';', start), path.size());
@@ -66,7 +66,7 @@ Interpreter FindInterpreter() {
     if (!comspec || comspec->empty()) return {L"cmd.exe", SystemInterpreter()};  // set but empty, as if unset
     const std::wstring named = Unquoted(*comspec);
     if (HasFolder(named)) return {named, named};
-    return {named, FoundOnPath(named, Variable(L"PATH").value_or(L""))};
+    return {named, FindOnPath(named, Variable(L"PATH").value_or(L""))};
 }
 
 }  // namespace terminal::windows

@@ -18,6 +18,6 @@ Interpreter FindInterpreter();
 // of its absolute folders that holds it, with ".exe" added to a name
 // without an extension, as CreateProcess would; empty where none does.
 // Never the current folder, nor an empty or relative entry, which name it.
-std::wstring FoundOnPath(const std::wstring& name, const std::wstring& path);
+std::wstring FindOnPath(const std::wstring& name, const std::wstring& path);
 
 }  // namespace terminal::windows

@@ -39,7 +39,7 @@ ToolJob& Job() {
 
 }  // namespace
 
-RunStatus RunCommandLine(std::wstring command, HANDLE wake, const std::atomic<bool>& terminating, DWORD& error) {
+RunStatus RunInterpreter(std::wstring command_line, HANDLE wake, const std::atomic<bool>& terminating, DWORD& error) {
     // Without its wake-up the wait could not hear the console closing.
     if (wake == nullptr) {
         error = ERROR_INVALID_HANDLE;
@@ -49,8 +49,8 @@ RunStatus RunCommandLine(std::wstring command, HANDLE wake, const std::atomic<bo
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     // Suspended until it is in the job, so that nothing it starts is outside.
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
         error = GetLastError();
         return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ? RunStatus::NoMemory
                                                                               : RunStatus::CannotStart;

@@ -12,12 +12,12 @@ namespace terminal::windows {
 // What a process ended by its console's close reports.
 inline constexpr UINT kStatusTerminated = 0xC000013A;
 
-// Runs the command line in the tools' job and waits for its end. Woken
-// through `wake` with `terminating` set, it gives the command a moment to
-// end by itself (it had the same close event), then ends the job. Where it
-// cannot start, or there is no `wake` to wait on, `error` is the system's
-// code for why.
-RunStatus RunCommandLine(std::wstring command, HANDLE wake, const std::atomic<bool>& terminating, DWORD& error);
+// Runs the interpreter's command line in the tools' job and waits for its
+// end. Woken through `wake` with `terminating` set, it gives the command a
+// moment to end by itself (it had the same close event), then ends the job.
+// Where it cannot start, or there is no `wake` to wait on, `error` is the
+// system's code for why.
+RunStatus RunInterpreter(std::wstring command_line, HANDLE wake, const std::atomic<bool>& terminating, DWORD& error);
 
 // The launcher ends as it means to: what the tools left running is left
 // alone, as on a terminal.

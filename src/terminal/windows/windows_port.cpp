@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "terminal/windows/cell_output.h"
-#include "terminal/windows/cmd_line.h"
+#include "terminal/windows/command_line.h"
 #include "terminal/windows/console_as_found.h"
 #include "terminal/windows/control_events.h"
 #include "terminal/windows/interpreter.h"
@@ -165,13 +165,14 @@ void WindowsPort::DiscardTypeahead() {
     queue_.Discard();
 }
 
-RunResult WindowsPort::Run(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult WindowsPort::RunTool(const std::string& program, const std::vector<std::string>& arguments) {
     const Interpreter interpreter = FindInterpreter();
     if (interpreter.path.empty())
         return {RunStatus::CannotStart, Utf8(interpreter.named), Described(ERROR_FILE_NOT_FOUND)};
     // No AutoRun command of the registry runs first (it may change the
     // folder), and no delayed expansion switched on there reads a name's '!'s.
-    const std::wstring command = L"\"" + interpreter.path + L"\" /D /V:OFF /c " + ForCmd(program, arguments);
+    const std::wstring command_line =
+        L"\"" + interpreter.path + L"\" /D /V:OFF /c " + QuotedCommandLine(program, arguments);
 
     RestoreModes();
     // The buttons are the command's until it ends: what it leaves held is no press of ours.
@@ -179,7 +180,7 @@ RunResult WindowsPort::Run(const std::string& program, const std::vector<std::st
     button_.Forget();
     Control().CommandStarts();
     DWORD error = 0;
-    const RunStatus result = RunCommandLine(command, Control().wake, Control().terminating, error);
+    const RunStatus result = RunInterpreter(command_line, Control().wake, Control().terminating, error);
     Control().CommandEnded();
     found_console_->PutBack();
     EnterRawMode();

@@ -29,7 +29,7 @@ public:
     void DiscardTypeahead() override;
     bool Interactive() const override { return true; }
     bool NameHolds(std::uint8_t ch) const override;
-    RunResult Run(const std::string& program, const std::vector<std::string>& arguments) override;
+    RunResult RunTool(const std::string& program, const std::vector<std::string>& arguments) override;
     std::optional<std::pair<int, int>> CursorPosition() const override { return cursor_after_command_; }
     Result Release(const Frame& frame) override;
     void Complain(std::string_view line) override;

@@ -78,7 +78,7 @@ public:
     Capabilities TerminalCapabilities() const override { return capabilities; }
     std::vector<KeyString> KeyStrings() const override { return key_strings; }
     int TerminatingSignal() const override { return 0; }
-    RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments) override {
+    RunResult RunTool(const std::string& program, const std::vector<std::string>& arguments) override {
         runs.push_back({program, arguments, output});
         return run_result;
     }

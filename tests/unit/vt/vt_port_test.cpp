@@ -78,7 +78,7 @@ TEST(VtPortTest, MouseReportsAreOnWhileKeysAreReadAndOffAroundACommandAndAtTheEn
             << terminal.output;
         EXPECT_EQ(terminal.given_back_at_once.find(kMouseOff) != std::string::npos, reports);
         const std::size_t before_run = terminal.output.size();
-        port.Run("obcmdf", {});
+        port.RunTool("obcmdf", {});
         // Off before the command, and nothing is written while it runs.
         EXPECT_EQ(terminal.output.find(kMouseOff, before_run) != std::string::npos, reports) << terminal.output;
         EXPECT_EQ(terminal.given_back_at_once.find(kMouseOff), std::string::npos);
@@ -104,7 +104,7 @@ TEST(VtPortTest, AroundACommandTheKeyboardProtocolIsPoppedAndPushedAgain) {
     KeyEvent key;
     port.NextKey(key, 0);
     const std::size_t before_run = terminal.output.size();
-    port.Run("obcmdf", {});
+    port.RunTool("obcmdf", {});
     // Written before the command ran: nothing is written after it until the next frame.
     EXPECT_NE(terminal.output.substr(before_run).find(kKeyboardPop), std::string::npos);
     const std::size_t after_run = terminal.output.size();
@@ -118,7 +118,7 @@ TEST(VtPortTest, AroundACommandTheKeyboardProtocolIsPoppedAndPushedAgain) {
 
 TEST(VtPortTest, ANameThatLooksLikeAnOptionReachesTheHostAsTheSameFile) {
     FakeTerminal terminal;
-    terminal.Port().Run("ob2dll", {"-a.obc", "+b.DLL", "c-d"});
+    terminal.Port().RunTool("ob2dll", {"-a.obc", "+b.DLL", "c-d"});
     ASSERT_EQ(terminal.runs.size(), 1u);
     EXPECT_EQ(terminal.runs[0].arguments, (std::vector<std::string>{"./-a.obc", "./+b.DLL", "c-d"}));
 }
@@ -133,7 +133,7 @@ TEST(VtPortTest, ACommandStartedAtOnceWaitsForTheAnswersStillToCome) {
     terminal.Type("12");
     terminal.Type(std::string(kKeyboardAnswer) + std::string(kNoRepeats));
     terminal.Type("3");
-    port.Run("obcmdf", {});
+    port.RunTool("obcmdf", {});
     ASSERT_EQ(terminal.runs.size(), 1u);
     EXPECT_EQ(terminal.input.size(), 1u) << "what came after the answers is left for later";
     std::string typed;
@@ -158,7 +158,7 @@ TEST(VtPortTest, AnAnswerAfterTheCursorReportSwitchesNothing) {
         EXPECT_EQ(key, KeyEvent::Char('a'));
         ASSERT_EQ(port.NextKey(key, -1).outcome, Outcome::Done);
         EXPECT_EQ(key, KeyEvent::Key(KeyCode::Delete)) << "st's Delete, not the keyboard protocol's F1";
-        port.Run("obcmdf", {});
+        port.RunTool("obcmdf", {});
         const Frame next = RowFrame('B');
         port.Show(next);
         EXPECT_EQ(Count(terminal.output, kKeyboardPush), 0u);
@@ -176,7 +176,7 @@ TEST(VtPortTest, AKeyboardAnswerBeyondTheProtocolsFlagsIsNone) {
     const Frame frame = RowFrame('A');
     port.Show(frame);
     terminal.Type("\x1b[?9999999999u" + std::string(kNoRepeats));
-    port.Run("obcmdf", {});
+    port.RunTool("obcmdf", {});
     const Frame next = RowFrame('B');
     port.Show(next);
     EXPECT_EQ(Count(terminal.output, kKeyboardPush), 0u) << terminal.output;
@@ -223,7 +223,7 @@ TEST(VtPortTest, AnAnswerIsTakenOnce) {
     port.Show(frame);
     terminal.Type(std::string(kKeyboardAnswer) + "\x1b[?31u" + std::string(kSynchronizedAnswer) + "\x1b[?2026;0$y" +
                   std::string(kNoRepeats));
-    port.Run("obcmdf", {});
+    port.RunTool("obcmdf", {});
     const std::size_t after_run = terminal.output.size();
     const Frame next = RowFrame('B');
     port.Show(next);
@@ -274,7 +274,7 @@ TEST(VtPortTest, TheCursorShapeFoundIsPutBack) {
         port.Show(editing);
         port.Show(frame);
         const std::size_t before_run = terminal.output.size();
-        port.Run("obcmdf", {});
+        port.RunTool("obcmdf", {});
         // The tool starts with it, though the frame before it hid the cursor.
         const std::string& before_tool = terminal.runs.back().written_before;
         ASSERT_NE(before_tool.rfind(c.shape), std::string::npos);
@@ -401,7 +401,7 @@ TEST(VtPortTest, AClickIsAPressAndItsReleaseBothOnThePicture) {
         const Frame frame = RowFrame('A');
         std::vector<KeyEvent> keys;
         for (std::size_t i = 0; i < c.input.size(); ++i) {
-            if (i > 0) port.Run("obcmdf", {});
+            if (i > 0) port.RunTool("obcmdf", {});
             port.Show(frame);
             terminal.Type(c.input[i]);
             for (KeyEvent key; port.NextKey(key, 0).outcome == Outcome::Done;) keys.push_back(key);
@@ -467,7 +467,7 @@ TEST(VtPortTest, TheCommandStartsInTheColoursOfTheLastClear) {
         const Frame cleared = ClearedFrame(c.attr);
         terminal.Port().Show(menu);
         terminal.Port().Show(cleared);
-        terminal.Port().Run("obcmdf", {});
+        terminal.Port().RunTool("obcmdf", {});
         ASSERT_EQ(terminal.runs.size(), 1u);
         EXPECT_TRUE(terminal.runs[0].written_before.ends_with(c.colours))
             << testing::PrintToString(terminal.runs[0].written_before);
@@ -483,7 +483,7 @@ TEST(VtPortTest, WhatTheCommandLeftSwitchedOnIsPutBackFirstWithNoQuestion) {
         if (interactive) terminal.BeTheTerminal();
         const Frame cleared = ClearedFrame(0x07);
         terminal.Port().Show(cleared);
-        terminal.Port().Run("obcmdf", {});
+        terminal.Port().RunTool("obcmdf", {});
         const std::size_t after_run = terminal.output.size();
         const Frame pause = RowFrame('P');
         terminal.Port().Show(pause);

@@ -12,7 +12,7 @@ namespace {
 
 // A folder of its own holding "shell.exe" and "tool.cmd", made the current
 // folder too, so that a search that looked there would find them.
-class FoundOnPathTest : public testing::Test {
+class FindOnPathTest : public testing::Test {
 protected:
     void SetUp() override {
         wchar_t temp[MAX_PATH];
@@ -42,20 +42,20 @@ protected:
     wchar_t previous_[MAX_PATH]{};
 };
 
-TEST_F(FoundOnPathTest, TheFirstAbsoluteFolderThatHoldsTheName) {
+TEST_F(FindOnPathTest, TheFirstAbsoluteFolderThatHoldsTheName) {
     const std::wstring elsewhere = L"C:\\no-such-folder";
-    EXPECT_EQ(FoundOnPath(L"shell.exe", elsewhere + L";" + folder_), folder_ + L"\\shell.exe");
-    EXPECT_EQ(FoundOnPath(L"shell.exe", L"\"" + folder_ + L"\\sub\";" + folder_), folder_ + L"\\sub\\shell.exe");
-    EXPECT_EQ(FoundOnPath(L"shell.exe", folder_ + L"\\;"), folder_ + L"\\shell.exe");
-    EXPECT_EQ(FoundOnPath(L"tool.cmd", folder_), folder_ + L"\\tool.cmd");
+    EXPECT_EQ(FindOnPath(L"shell.exe", elsewhere + L";" + folder_), folder_ + L"\\shell.exe");
+    EXPECT_EQ(FindOnPath(L"shell.exe", L"\"" + folder_ + L"\\sub\";" + folder_), folder_ + L"\\sub\\shell.exe");
+    EXPECT_EQ(FindOnPath(L"shell.exe", folder_ + L"\\;"), folder_ + L"\\shell.exe");
+    EXPECT_EQ(FindOnPath(L"tool.cmd", folder_), folder_ + L"\\tool.cmd");
 }
 
-TEST_F(FoundOnPathTest, ANameWithoutExtensionIsAProgram) {
-    EXPECT_EQ(FoundOnPath(L"shell", folder_), folder_ + L"\\shell.exe");
-    EXPECT_EQ(FoundOnPath(L"tool", folder_), L"");
+TEST_F(FindOnPathTest, ANameWithoutExtensionIsAProgram) {
+    EXPECT_EQ(FindOnPath(L"shell", folder_), folder_ + L"\\shell.exe");
+    EXPECT_EQ(FindOnPath(L"tool", folder_), L"");
 }
 
-TEST_F(FoundOnPathTest, NeverTheCurrentFolderNorAnEmptyOrRelativeEntry) {
+TEST_F(FindOnPathTest, NeverTheCurrentFolderNorAnEmptyOrRelativeEntry) {
     const std::vector<std::wstring> relative = {L"",
                                                 L";",
                                                 L".",
@@ -65,12 +65,12 @@ TEST_F(FoundOnPathTest, NeverTheCurrentFolderNorAnEmptyOrRelativeEntry) {
                                                 L"\\" + folder_.substr(3),
                                                 L"C:no-such-folder"};
     for (const std::wstring& path : relative) {
-        EXPECT_EQ(FoundOnPath(L"shell.exe", path), L"") << std::string(path.begin(), path.end());
-        EXPECT_EQ(FoundOnPath(L"shell.exe", path + L";" + folder_ + L"\\sub"), folder_ + L"\\sub\\shell.exe");
+        EXPECT_EQ(FindOnPath(L"shell.exe", path), L"") << std::string(path.begin(), path.end());
+        EXPECT_EQ(FindOnPath(L"shell.exe", path + L";" + folder_ + L"\\sub"), folder_ + L"\\sub\\shell.exe");
     }
 }
 
-TEST_F(FoundOnPathTest, AFolderIsNoProgram) { EXPECT_EQ(FoundOnPath(L"sub", L"\"" + folder_ + L"\""), L""); }
+TEST_F(FindOnPathTest, AFolderIsNoProgram) { EXPECT_EQ(FindOnPath(L"sub", L"\"" + folder_ + L"\""), L""); }
 
 }  // namespace
 }  // namespace terminal::windows

@@ -1,4 +1,4 @@
-#include "terminal/windows/cmd_line.h"
+#include "terminal/windows/command_line.h"
 
 #include <string_view>
 
@@ -47,7 +47,7 @@ std::wstring Cp437ToWide(const std::string& text) {
     return wide;
 }
 
-std::wstring ForCmd(const std::string& program, const std::vector<std::string>& arguments) {
+std::wstring QuotedCommandLine(const std::string& program, const std::vector<std::string>& arguments) {
     std::wstring line = Cp437ToWide(program);
     for (const std::string& argument : arguments)
         line += L" " + CmdArgument(NoSwitch(Cp437ToWide(NeverAnOption(argument))));

@@ -13,7 +13,7 @@ namespace terminal::windows {
 // '+' goes after "./", and a leading '/' as '\', the same path, which no
 // tool takes for an option or a switch. The program's C
 // runtime reads each as one argument, as it was given.
-std::wstring ForCmd(const std::string& program, const std::vector<std::string>& arguments);
+std::wstring QuotedCommandLine(const std::string& program, const std::vector<std::string>& arguments);
 
 // CP437 text as Windows' UTF-16, control bytes as they are.
 std::wstring Cp437ToWide(const std::string& text);

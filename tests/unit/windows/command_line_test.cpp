@@ -1,4 +1,4 @@
-#include "terminal/windows/cmd_line.h"
+#include "terminal/windows/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,14 @@ struct CmdCase {
 
 void PrintTo(const CmdCase& c, std::ostream* out) { *out << c.name; }
 
-class ForCmdTest : public testing::TestWithParam<CmdCase> {};
+class QuotedCommandLineTest : public testing::TestWithParam<CmdCase> {};
 
-TEST_P(ForCmdTest, QuotesWhatCmdWouldReadAndKeepsPercentsOutOfVariables) {
-    EXPECT_EQ(ForCmd("tool", GetParam().arguments), GetParam().line);
+TEST_P(QuotedCommandLineTest, QuotesWhatCmdWouldReadAndKeepsPercentsOutOfVariables) {
+    EXPECT_EQ(QuotedCommandLine("tool", GetParam().arguments), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ForCmdTest,
+    Lines, QuotedCommandLineTest,
     testing::Values(CmdCase{"NoArguments", {}, L"tool"},
                     CmdCase{"PlainNamesAsTyped",
                             {"PAYROLL.OBA", "caf\x82", "C:\\work\\a"},
