@@ -13,10 +13,13 @@ namespace terminal {
 
 class FirstButton {
 public:
-    // Pressed at the picture's cell, or off the picture.
-    void Press(const std::optional<KeyEvent>& at) { pressed_ = at; }
-    // Released at the picture's cell, or off the picture: the click it ends.
-    std::optional<KeyEvent> Release(const std::optional<KeyEvent>& at) {
+    // A press or a release of the first button, at the picture's cell or
+    // off it: the click a release ends, where it ends one.
+    std::optional<KeyEvent> Take(KeyEvent::Kind kind, const std::optional<KeyEvent>& at) {
+        if (kind != KeyEvent::Kind::Release) {
+            pressed_ = at;
+            return std::nullopt;
+        }
         const std::optional<KeyEvent> pressed = std::exchange(pressed_, std::nullopt);
         if (!pressed || !at) return std::nullopt;
         return KeyEvent::Click(pressed->row, pressed->column, at->row, at->column);

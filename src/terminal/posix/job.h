@@ -42,8 +42,10 @@ bool JobStoppedAlone();
 // is left alone.
 void ReleaseStoppedOrphans();
 
-// How long the job is given to end once asked, before it is made to.
+// How long the job is given to end once asked, before it is made to; and
+// how long what was killed is given to go, its orphans with it.
 inline constexpr int kGraceBeforeKillMs = 2000;
+inline constexpr int kGraceAfterKillMs = 2000;
 
 // The launcher is going away, or the terminal is: each process of the job
 // is asked to end by `ask` (SIGTERM or SIGHUP) and continued to hear it,

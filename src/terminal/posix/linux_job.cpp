@@ -30,8 +30,6 @@ namespace {
 // How often processes without a descriptor, and a job being ended, are
 // looked at again.
 constexpr int kLookAgainMs = 50;
-// How long what was killed is given to go, its orphans with it.
-constexpr int kGraceAfterKillMs = 2000;
 
 using Entry = ProcessEntry;
 

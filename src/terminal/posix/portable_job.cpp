@@ -74,9 +74,6 @@ void ReleaseStoppedOrphans() {}
 
 namespace {
 
-// How long what was killed is given to go.
-constexpr int kGraceAfterKillMs = 2000;
-
 // The group still has a member; the interpreter, the launcher's child, is
 // reaped on the way.
 bool GroupLeft() {

@@ -148,11 +148,9 @@ void VtPort::Queue(const KeyEvent& key) {
     const auto in_picture = [&] { return shown_ != nullptr ? InPicture(key, *shown_, size_) : std::nullopt; };
     switch (key.kind) {
     case KeyEvent::Kind::Press:
-        if (mouse_) button_.Press(in_picture());
-        break;
     case KeyEvent::Kind::Release:
         if (!mouse_) break;
-        if (const std::optional<KeyEvent> click = button_.Release(in_picture())) queue_.Add(*click);
+        if (const std::optional<KeyEvent> click = button_.Take(key.kind, in_picture())) queue_.Add(*click);
         break;
     default: queue_.Add(key);
     }

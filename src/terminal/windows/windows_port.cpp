@@ -130,12 +130,8 @@ bool WindowsPort::TakeInput() {
 }
 
 void WindowsPort::TakeButton(const KeyEvent& button) {
-    const std::optional<KeyEvent> at = output_->InPicture(button, *shown_);
-    if (button.kind == KeyEvent::Kind::Press) {
-        button_.Press(at);
-    } else if (const std::optional<KeyEvent> click = button_.Release(at)) {
+    if (const std::optional<KeyEvent> click = button_.Take(button.kind, output_->InPicture(button, *shown_)))
         queue_.Add(*click);
-    }
 }
 
 Result WindowsPort::NextKey(KeyEvent& key, int timeout_ms) {
